@@ -1,0 +1,132 @@
+#include "model/NameLookup.h"
+
+#include "model/EngineState.h"
+#include "model/Report.h"
+#include "platform/Codec.h"
+#include "platform/Component.h"
+#include "platform/DataSet.h"
+#include "platform/Exception.h"
+
+namespace zn {
+
+namespace {
+
+// Texts after the full stop are taken to at most 255 characters.
+constexpr int64_t MaxNamePart = 255;
+
+// The component as a data set; nullptr stays nullptr.
+TDataSet* AsDataSet(TComponent* component)
+{
+    if (!component)
+        return nullptr;
+    auto* dataSet = dynamic_cast<TDataSet*>(component);
+    if (!dataSet)
+        throw Exception("Invalid class typecast");
+    return dataSet;
+}
+
+} // namespace
+
+TComponent* FindComponentByPath(std::string_view path)
+{
+    const size_t dot = path.find('.');
+    const std::string ownerName = UpperCase(dot == std::string_view::npos ? std::string_view() : path.substr(0, dot));
+    const std::string componentName = UpperCase(dot == std::string_view::npos ? path : path.substr(dot + 1));
+
+    TScreen& screen = Screen();
+    TComponent* owner = nullptr;
+    for (int i = 0; i < screen.FormCount() && !owner; ++i)
+        if (UpperCase(screen.Forms(i)->Name()) == ownerName)
+            owner = screen.Forms(i);
+    for (int i = 0; i < screen.DataModuleCount() && !owner; ++i)
+        if (UpperCase(screen.DataModules(i)->Name()) == ownerName)
+            owner = screen.DataModules(i);
+    if (!owner) {
+        // Data modules placed on forms: the last match wins.
+        for (int i = 0; i < screen.FormCount(); ++i) {
+            const TComponent* form = screen.Forms(i);
+            for (int j = 0; j < form->ComponentCount(); ++j) {
+                TComponent* c = form->Components(j);
+                if (dynamic_cast<TDataModule*>(c) && UpperCase(c->Name()) == ownerName)
+                    owner = c;
+            }
+        }
+    }
+    return owner ? owner->FindComponent(componentName) : nullptr;
+}
+
+TDataSet* FindDataSetByName(const std::string& name)
+{
+    TComponent* found = nullptr;
+    const size_t dot = name.find('.');
+    if (dot != std::string::npos) {
+        if (TComponent* top = FindGlobalComponent(std::string_view(name).substr(0, dot)))
+            found = top->FindComponent(AnsiCopy(std::string_view(name).substr(dot + 1), 1, MaxNamePart));
+    } else if (CurrentReport && CurrentReport->Owner()) {
+        found = CurrentReport->Owner()->FindComponent(name);
+    }
+    if (found) {
+        auto* dataSet = dynamic_cast<TDataSet*>(found);
+        if (!dataSet)
+            throw Exception("Invalid class typecast");
+        return dataSet;
+    }
+    SetBuildError("Non è stato trovato il znDataset: " + name);
+    return nullptr;
+}
+
+void StripQuotes(std::string& name)
+{
+    if (!name.empty() && name.front() == '"' && name.back() == '"')
+        name = name.size() == 1 ? std::string() : name.substr(1, name.size() - 2);
+}
+
+void ResolveFieldReference(const std::string& name, TDataSet*& dataSet, TField*& field)
+{
+    dataSet = nullptr;
+    field = nullptr;
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos)
+        return;
+    const std::string first = name.substr(0, dot);
+    std::string rest = AnsiCopy(std::string_view(name).substr(dot + 1), 1, MaxNamePart);
+
+    const size_t secondDot = rest.find('.');
+    if (!rest.empty() && rest.front() != '"' && secondDot != std::string::npos) {
+        // Form.DataSet.Field
+        std::string fieldName = AnsiCopy(std::string_view(rest).substr(secondDot + 1), 1, MaxNamePart);
+        rest.resize(secondDot);
+        if (TComponent* top = FindGlobalComponent(first))
+            dataSet = AsDataSet(top->FindComponent(rest));
+        StripQuotes(fieldName);
+        if (dataSet)
+            field = dataSet->FindField(fieldName);
+        return;
+    }
+
+    // DataSet.Field or DataSet."Field" of the report's owner, else Form.DataSet.
+    if (CurrentReport && CurrentReport->Owner())
+        dataSet = AsDataSet(CurrentReport->Owner()->FindComponent(first));
+    StripQuotes(rest);
+    if (dataSet) {
+        field = dataSet->FindField(rest);
+        return;
+    }
+    if (TComponent* top = FindGlobalComponent(first))
+        dataSet = AsDataSet(top->FindComponent(rest));
+}
+
+void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& field)
+{
+    if (name.find('.') != std::string::npos && !(!name.empty() && name.front() == '"')) {
+        ResolveFieldReference(name, dataSet, field);
+        return;
+    }
+    dataSet = nullptr;
+    field = nullptr;
+    // A plain name is a field of the data set of the current object's data
+    // band. The band's data source is reached through the run-time bands of
+    // the page being built; until they carry one, a plain name finds nothing.
+}
+
+} // namespace zn

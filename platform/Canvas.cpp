@@ -1,0 +1,428 @@
+#include "platform/Canvas.h"
+
+#include "platform/Bitmap.h"
+#include "platform/Graphic.h"
+#include "platform/Metafile.h"
+#include "platform/UnicodeText.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace zn {
+
+// --- pen and brush ---------------------------------------------------------
+
+void TPen::Assign(const TPen& source)
+{
+    if (&source == this)
+        return;
+    color_ = source.color_;
+    width_ = source.width_;
+    style_ = source.style_;
+    changed();
+}
+
+void TPen::SetColor(TColor color)
+{
+    if (color == color_)
+        return;
+    color_ = color;
+    changed();
+}
+
+void TPen::SetWidth(int32_t width)
+{
+    width = std::max<int32_t>(width, 0);
+    if (width == width_)
+        return;
+    width_ = width;
+    changed();
+}
+
+void TPen::SetStyle(TPenStyle style)
+{
+    if (style == style_)
+        return;
+    style_ = style;
+    changed();
+}
+
+void TPen::changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
+void TBrush::Assign(const TBrush& source)
+{
+    if (&source == this)
+        return;
+    color_ = source.color_;
+    style_ = source.style_;
+    bitmap_ = source.bitmap_;
+    changed();
+}
+
+void TBrush::SetColor(TColor color)
+{
+    if (color == color_ && style_ != TBrushStyle::bsClear)
+        return;
+    color_ = color;
+    if (style_ == TBrushStyle::bsClear)
+        style_ = TBrushStyle::bsSolid;
+    changed();
+}
+
+void TBrush::SetStyle(TBrushStyle style)
+{
+    if (style == style_ && !bitmap_)
+        return;
+    style_ = style;
+    bitmap_.reset();
+    changed();
+}
+
+void TBrush::SetBitmap(std::shared_ptr<const TBitmap> bitmap)
+{
+    bitmap_ = std::move(bitmap);
+    changed();
+}
+
+void TBrush::changed()
+{
+    if (OnChange)
+        OnChange();
+}
+
+// --- canvas ----------------------------------------------------------------
+
+TCanvas::TCanvas()
+{
+    font_.OnChange = [this] {
+        fontValid_ = false;
+        ownFont_ = false;
+    };
+    pen_.OnChange = [this] { penValid_ = false; };
+    brush_.OnChange = [this] { brushValid_ = false; };
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::invalidateAll()
+{
+    fontValid_ = false;
+    ownFont_ = false;
+    penValid_ = false;
+    brushValid_ = false;
+    devicePos_.reset();
+}
+
+void TCanvas::needFont()
+{
+    if (fontValid_)
+        return;
+    selectedFont_ = font_.LogFont();
+    ownFont_ = false;
+    realizeFont(selectedFont_);
+    metrics_ = FontMetricsRegistry::get(selectedFont_);
+    const uint32_t rgb = ColorToRGB(font_.Color());
+    if (rgb != dc_.textColor) {
+        applyTextColor(rgb);
+        dc_.textColor = rgb;
+    }
+    fontValid_ = true;
+}
+
+void TCanvas::needPen()
+{
+    if (penValid_)
+        return;
+    realizePen(pen_);
+    penValid_ = true;
+}
+
+void TCanvas::needBrush()
+{
+    if (brushValid_)
+        return;
+    realizeBrush(brush_);
+    // The background of text follows the brush: a solid brush paints it.
+    const uint32_t rgb = ColorToRGB(brush_.Color());
+    const bool solid = brush_.Style() == TBrushStyle::bsSolid;
+    const uint32_t bk = solid ? rgb : (~rgb & 0xFFFFFF);
+    const int mode = solid ? OPAQUE : TRANSPARENT;
+    if (bk != dc_.bkColor) {
+        applyBkColor(bk);
+        dc_.bkColor = bk;
+    }
+    if (mode != dc_.bkMode) {
+        applyBkMode(mode);
+        dc_.bkMode = mode;
+    }
+    brushValid_ = true;
+}
+
+void TCanvas::needPosition()
+{
+    if (devicePos_ && *devicePos_ == penPos_)
+        return;
+    deviceMoveTo(penPos_.X, penPos_.Y);
+    devicePos_ = penPos_;
+}
+
+void TCanvas::MoveTo(int32_t x, int32_t y) { penPos_ = {x, y}; }
+
+void TCanvas::LineTo(int32_t x, int32_t y)
+{
+    needPen();
+    needPosition();
+    deviceLineTo(x, y);
+    penPos_ = {x, y};
+    devicePos_ = penPos_;
+}
+
+void TCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    needPen();
+    needBrush();
+    deviceRectangle({left, top, right, bottom});
+}
+
+void TCanvas::FillRect(const TRect& r)
+{
+    needBrush();
+    deviceFillRect(r);
+}
+
+namespace {
+
+void buildText(const std::string& text, std::span<const int32_t> dx, const FontMetrics& metrics, std::u16string& units,
+               std::vector<int32_t>& advances)
+{
+    const std::u32string points = unicode::Utf8ToCodePoints(text);
+    units.clear();
+    advances.clear();
+    units.reserve(points.size());
+    advances.reserve(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        const char32_t cp = points[i];
+        const int32_t advance = i < dx.size() ? dx[i] : metrics.charWidth(cp);
+        if (cp >= 0x10000) {
+            const char32_t v = cp - 0x10000;
+            units.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+            advances.push_back(advance);
+            advances.push_back(0);
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+            advances.push_back(advance);
+        }
+    }
+}
+
+} // namespace
+
+void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
+{
+    needFont();
+    needBrush();
+    std::u16string units;
+    std::vector<int32_t> advances;
+    buildText(text, {}, *metrics_, units, advances);
+    deviceText(x, y, 0, nullptr, units, advances);
+    int32_t width = 0;
+    for (int32_t a : advances)
+        width += a;
+    penPos_ = {x + width, y};
+}
+
+void TCanvas::TextRect(const TRect& r, int32_t x, int32_t y, const std::string& text)
+{
+    uint32_t options = ETO_CLIPPED;
+    if (brush_.Style() != TBrushStyle::bsClear)
+        options |= ETO_OPAQUE;
+    ExtTextOut(x, y, options, &r, text);
+}
+
+void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const std::string& text,
+                         std::span<const int32_t> dx)
+{
+    needFont();
+    needBrush();
+    std::u16string units;
+    std::vector<int32_t> advances;
+    buildText(text, dx, *metrics_, units, advances);
+    deviceText(x, y, options & (ETO_OPAQUE | ETO_CLIPPED), rect, units, advances);
+}
+
+std::shared_ptr<const FontMetrics> TCanvas::CurrentFontMetrics()
+{
+    if (fontValid_ && metrics_)
+        return metrics_;
+    return FontMetricsRegistry::get(font_.LogFont());
+}
+
+const TTextMetric& TCanvas::TextMetrics()
+{
+    if (!(fontValid_ && metrics_))
+        metrics_ = FontMetricsRegistry::get(fontValid_ ? selectedFont_ : font_.LogFont());
+    return metrics_->textMetric();
+}
+
+int32_t TCanvas::TextWidth(const std::string& text) { return CurrentFontMetrics()->textWidth(text); }
+
+int32_t TCanvas::TextHeight(const std::string& /*text*/) { return CurrentFontMetrics()->textMetric().Height; }
+
+TSize TCanvas::TextExtent(const std::string& text)
+{
+    auto metrics = CurrentFontMetrics();
+    return {metrics->textWidth(text), metrics->textMetric().Height};
+}
+
+void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic)
+{
+    StretchDraw({x, y, x + graphic.Width(), y + graphic.Height()}, graphic);
+}
+
+void TCanvas::StretchDraw(const TRect& dest, const TGraphic& graphic)
+{
+    if (graphic.Empty())
+        return;
+    graphic.Draw(*this, dest);
+}
+
+void TCanvas::DrawBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source)
+{
+    if (bitmap.Empty() || dest.Width() == 0 || dest.Height() == 0)
+        return;
+    deviceBitmap(dest, bitmap, source);
+}
+
+void TCanvas::DrawMetafile(const TRect& dest, const TMetafile& metafile)
+{
+    // A canvas that cannot play records itself gets the picture as pixels.
+    const int32_t w = std::abs(dest.Width());
+    const int32_t h = std::abs(dest.Height());
+    if (w == 0 || h == 0 || metafile.Empty())
+        return;
+    if (static_cast<int64_t>(w) * h > TBitmap::MaxPixels)
+        return;
+    TBitmap pixels(w, h);
+    pixels.Canvas().DrawMetafile({0, 0, w, h}, metafile);
+    pixels.ReleaseCanvas();
+    DrawBitmap(dest, pixels, {0, 0, w, h});
+}
+
+int TCanvas::SaveDC()
+{
+    deviceSaveDC();
+    saved_.push_back(dc_);
+    return static_cast<int>(saved_.size());
+}
+
+bool TCanvas::RestoreDC(int saved)
+{
+    const int count = static_cast<int>(saved_.size());
+    const int target = saved > 0 ? saved - 1 : count + saved;
+    if (saved == 0 || target < 0 || target >= count)
+        return false;
+    deviceRestoreDC(target - count);
+    dc_ = saved_[static_cast<size_t>(target)];
+    saved_.resize(static_cast<size_t>(target));
+    // The device took back the objects it had then.
+    invalidateAll();
+    return true;
+}
+
+void TCanvas::IntersectClipRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    const TRect r{left, top, right, bottom};
+    deviceIntersectClip(r);
+    if (dc_.clip)
+        dc_.clip = IntersectRects(*dc_.clip, r);
+    else
+        dc_.clip = IntersectRects(deviceBounds(), r);
+}
+
+TRect TCanvas::deviceBounds() const { return {-32768, -32768, 32767, 32767}; }
+
+TRect TCanvas::ClipRect() const { return dc_.clip ? *dc_.clip : deviceBounds(); }
+
+int TCanvas::SetBkMode(int mode)
+{
+    const int previous = dc_.bkMode;
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return 0;
+    if (mode != previous) {
+        applyBkMode(mode);
+        dc_.bkMode = mode;
+    }
+    return previous;
+}
+
+uint32_t TCanvas::SetBkColor(uint32_t rgb)
+{
+    const uint32_t previous = dc_.bkColor;
+    rgb &= 0xFFFFFF;
+    if (rgb != previous) {
+        applyBkColor(rgb);
+        dc_.bkColor = rgb;
+    }
+    return previous;
+}
+
+uint32_t TCanvas::SetTextColor(uint32_t rgb)
+{
+    const uint32_t previous = dc_.textColor;
+    rgb &= 0xFFFFFF;
+    if (rgb != previous) {
+        applyTextColor(rgb);
+        dc_.textColor = rgb;
+    }
+    return previous;
+}
+
+uint32_t TCanvas::SetTextAlign(uint32_t align)
+{
+    const uint32_t previous = dc_.textAlign;
+    if (align != previous) {
+        applyTextAlign(align);
+        dc_.textAlign = align;
+    }
+    return previous;
+}
+
+int TCanvas::SetStretchBltMode(int mode)
+{
+    const int previous = dc_.stretchMode;
+    if (mode < BLACKONWHITE || mode > HALFTONE)
+        return 0;
+    if (mode != previous) {
+        applyStretchMode(mode);
+        dc_.stretchMode = mode;
+    }
+    return previous;
+}
+
+void TCanvas::SelectFont(const TLogFont& font)
+{
+    const uint32_t rgb = ColorToRGB(font_.Color());
+    if (rgb != dc_.textColor) {
+        applyTextColor(rgb);
+        dc_.textColor = rgb;
+    }
+    selectedFont_ = font;
+    realizeFont(font);
+    metrics_ = FontMetricsRegistry::get(font);
+    ownFont_ = true;
+    fontValid_ = true;
+}
+
+void TCanvas::RestoreFont()
+{
+    if (ownFont_)
+        fontValid_ = false;
+    ownFont_ = false;
+}
+
+} // namespace zn

@@ -1,0 +1,84 @@
+#include "platform/Metafile.h"
+
+#include "platform/Canvas.h"
+#include "platform/EmfRecords.h"
+#include "platform/Exception.h"
+#include "platform/Rounding.h"
+#include "platform/Wmf.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace zn {
+
+size_t TMetafile::LoadFromPrefix(std::span<const uint8_t> data)
+{
+    if (data.size() >= 44 && data[0] == 1 && data[1] == 0 && data[2] == 0 && data[3] == 0) {
+        const emf::Header header = emf::ReadHeader(data);
+        bytes_.assign(data.begin(), data.begin() + header.bytes);
+        enhanced_ = true;
+        frame_ = header.frame;
+        width_ = MulDiv(frame_.Right - frame_.Left, ScreenPixelsPerInch, 2540);
+        height_ = MulDiv(frame_.Bottom - frame_.Top, ScreenPixelsPerInch, 2540);
+        if (width_ < 0)
+            width_ = -width_;
+        if (height_ < 0)
+            height_ = -height_;
+        return header.bytes;
+    }
+    const wmf::Placeable placeable = wmf::ReadPlaceable(data);
+    bytes_.assign(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(placeable.totalBytes));
+    enhanced_ = false;
+    width_ = placeable.widthPixels;
+    height_ = placeable.heightPixels;
+    frame_ = {0, 0, MulDiv(width_, 2540, ScreenPixelsPerInch), MulDiv(height_, 2540, ScreenPixelsPerInch)};
+    return placeable.totalBytes;
+}
+
+void TMetafile::LoadFromBytes(std::span<const uint8_t> data) { LoadFromPrefix(data); }
+
+void TMetafile::SetEnhancedBytes(std::vector<uint8_t> bytes, int32_t width, int32_t height)
+{
+    const emf::Header header = emf::ReadHeader(bytes);
+    bytes_ = std::move(bytes);
+    enhanced_ = true;
+    frame_ = header.frame;
+    width_ = width;
+    height_ = height;
+}
+
+void TMetafile::Clear()
+{
+    bytes_.clear();
+    enhanced_ = true;
+    width_ = 0;
+    height_ = 0;
+    frame_ = {};
+}
+
+void TMetafile::Draw(TCanvas& canvas, const TRect& dest) const { canvas.DrawMetafile(dest, *this); }
+
+void TMetafile::SaveToFile(const std::string& path) const
+{
+    const std::string temporary = path + ".~tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            throw Exception("Impossibile creare il file " + path);
+        out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
+        out.close();
+        if (!out) {
+            std::remove(temporary.c_str());
+            throw Exception("Impossibile scrivere il file " + path);
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::remove(temporary.c_str());
+        throw Exception("Impossibile scrivere il file " + path);
+    }
+}
+
+} // namespace zn
