@@ -259,6 +259,13 @@ TBitmap TBitmap::FromDib(std::span<const uint8_t> info, std::span<const uint8_t>
 
     const auto w = static_cast<int32_t>(width);
     const auto h = static_cast<int32_t>(height);
+    const uint64_t stride = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
+    // The data must be able to hold the picture before anything is allocated:
+    // rows of bits, or for run-length data a sane expansion of what is there.
+    if (!rle && stride * static_cast<uint64_t>(h) > bits.size())
+        bad("dati più corti delle dimensioni dichiarate");
+    if (rle && static_cast<uint64_t>(w) * h > uint64_t{bits.size()} * 1024 + 1024 * 1024)
+        bad("dati più corti delle dimensioni dichiarate");
     TBitmap result(w, h);
     if (rle) {
         const std::vector<uint8_t> indexes = decodeRle(bits, w, h, compression == BI_RLE4);
@@ -269,10 +276,6 @@ TBitmap TBitmap::FromDib(std::span<const uint8_t> info, std::span<const uint8_t>
         }
         return result;
     }
-
-    const uint64_t stride = ((static_cast<uint64_t>(w) * bpp + 31) / 32) * 4;
-    if (stride * static_cast<uint64_t>(h) > bits.size())
-        bad("dati più corti delle dimensioni dichiarate");
 
     Channel red, green, blue, alpha;
     if (bpp == 16) {

@@ -65,11 +65,13 @@ void TBrush::Assign(const TBrush& source)
 
 void TBrush::SetColor(TColor color)
 {
-    if (color == color_ && style_ != TBrushStyle::bsClear)
+    if (color == color_ && style_ != TBrushStyle::bsClear && !bitmap_)
         return;
     color_ = color;
     if (style_ == TBrushStyle::bsClear)
         style_ = TBrushStyle::bsSolid;
+    // A colour asks for a plain brush: a pattern no longer applies.
+    bitmap_.reset();
     changed();
 }
 

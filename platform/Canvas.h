@@ -66,7 +66,7 @@ public:
     void Assign(const TBrush& source);
 
     TColor Color() const { return color_; }
-    // A colour given to a clear brush makes it solid.
+    // A colour given to a clear brush makes it solid; it ends a pattern.
     void SetColor(TColor color);
     TBrushStyle Style() const { return style_; }
     void SetStyle(TBrushStyle style);

@@ -75,14 +75,14 @@ public:
         const double dpmY = static_cast<double>(header.device.cy) / (header.millimeters.cy * 100.0);
         double fx0 = header.frame.Left * dpmX;
         double fy0 = header.frame.Top * dpmY;
-        double fw = std::round((header.frame.Right - header.frame.Left) * dpmX);
-        double fh = std::round((header.frame.Bottom - header.frame.Top) * dpmY);
+        double fw = std::round((static_cast<double>(header.frame.Right) - header.frame.Left) * dpmX);
+        double fh = std::round((static_cast<double>(header.frame.Bottom) - header.frame.Top) * dpmY);
         if (fw <= 0 || fh <= 0) {
             // No usable frame: the bounds of the drawing stand in for it.
             fx0 = header.bounds.Left;
             fy0 = header.bounds.Top;
-            fw = header.bounds.Right - header.bounds.Left + 1;
-            fh = header.bounds.Bottom - header.bounds.Top + 1;
+            fw = static_cast<double>(header.bounds.Right) - header.bounds.Left + 1;
+            fh = static_cast<double>(header.bounds.Bottom) - header.bounds.Top + 1;
         }
         if (fw <= 0)
             fw = 1;
@@ -296,6 +296,8 @@ private:
         run.opaqueBackground = s.bkMode == OPAQUE;
         run.bkColor = s.bkColor;
         run.options = t->options;
+        // Glyph numbers are drawn as they are, one advance each.
+        run.glyphIndexes = (t->options & 0x10) != 0;
         if (!(t->options & 0x100))
             run.rect = QRectF(QPointF(t->rect.Left, t->rect.Top), QPointF(t->rect.Right, t->rect.Bottom));
         const auto metrics = FontMetricsRegistry::get(s.font);
@@ -304,14 +306,14 @@ private:
                 const char16_t u = t->units[i];
                 char32_t cp = u;
                 double adv = i < t->dx.size() ? t->dx[i] : 0;
-                if (u >= 0xD800 && u <= 0xDBFF && i + 1 < t->units.size() && t->units[i + 1] >= 0xDC00 &&
+                if (!run.glyphIndexes && u >= 0xD800 && u <= 0xDBFF && i + 1 < t->units.size() && t->units[i + 1] >= 0xDC00 &&
                     t->units[i + 1] <= 0xDFFF) {
                     cp = 0x10000 + ((u - 0xD800) << 10) + (t->units[i + 1] - 0xDC00);
                     adv += i + 1 < t->dx.size() ? t->dx[i + 1] : 0;
                     ++i;
                 }
                 if (t->dx.empty())
-                    adv = metrics->charWidth(cp);
+                    adv = run.glyphIndexes ? metrics->textMetric().AveCharWidth : metrics->charWidth(cp);
                 run.text.push_back(cp);
                 run.advances.push_back(adv);
             }

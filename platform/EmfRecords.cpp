@@ -12,8 +12,10 @@ namespace {
 
 constexpr uint32_t Signature = 0x464D4520;  // " EMF"
 constexpr size_t MaxObjects = 65536;
-constexpr size_t MaxSavedStates = 4096;
-constexpr size_t MaxClipRects = 4096;
+// Bounds that keep a hostile file's saved states and clip lists small.
+constexpr size_t MaxSavedStates = 1024;
+constexpr size_t MaxClipRects = 512;
+constexpr int64_t MaxPatternPixels = 1024 * 1024;
 
 // A zero-sized reference device would divide by zero: take a 96-dpi one.
 void fixDevice(Header& h)
@@ -496,7 +498,8 @@ void Playback::apply(const Record& r)
     case EMR_CREATEDIBPATTERNBRUSHPT: {
         LogBrush brush;
         brush.style = 3;
-        if (auto bmp = RecordBitmap(r, 16, 20, 24, 28))
+        auto bmp = RecordBitmap(r, 16, 20, 24, 28);
+        if (bmp && static_cast<int64_t>(bmp->Width()) * bmp->Height() <= MaxPatternPixels)
             brush.pattern = std::make_shared<TBitmap>(std::move(*bmp));
         else
             brush.style = 0;

@@ -127,17 +127,33 @@ std::string fontsConfPath()
     return {};
 }
 
+// The system configuration with the program's own file on top; freed at
+// program end so that fontconfig's own bookkeeping goes with it.
+class FontConfiguration {
+public:
+    FontConfiguration() : config_(FcInitLoadConfigAndFonts())
+    {
+        const std::string conf = fontsConfPath();
+        if (config_ && !conf.empty())
+            FcConfigParseAndLoad(config_, reinterpret_cast<const FcChar8*>(conf.c_str()), FcFalse);
+    }
+    ~FontConfiguration()
+    {
+        if (config_)
+            FcConfigDestroy(config_);
+    }
+    FontConfiguration(const FontConfiguration&) = delete;
+    FontConfiguration& operator=(const FontConfiguration&) = delete;
+    FcConfig* get() const { return config_; }
+
+private:
+    FcConfig* config_;
+};
+
 FcConfig* fontConfig()
 {
-    static FcConfig* config = [] {
-        FcConfig* c = FcInitLoadConfigAndFonts();
-        const std::string conf = fontsConfPath();
-        if (c && !conf.empty()) {
-            FcConfigParseAndLoad(c, reinterpret_cast<const FcChar8*>(conf.c_str()), FcFalse);
-        }
-        return c;
-    }();
-    return config;
+    static FontConfiguration configuration;
+    return configuration.get();
 }
 
 struct ResolvedFile {
@@ -185,7 +201,7 @@ ResolvedFile resolveFile(const std::string& faceName, int32_t weight, bool itali
 int32_t ppemFor(int32_t height, int32_t cellUnits, int32_t upem)
 {
     if (height < 0)
-        return -height;
+        return height < -100000 ? 100000 : -height;
     if (height == 0)
         return 16;
     if (cellUnits <= 0)
@@ -294,7 +310,7 @@ class TestFontMetrics final : public FontMetrics {
 public:
     TestFontMetrics(const TLogFont& lf, const TestFontSpec& spec) : spec_(spec)
     {
-        ppem_ = lf.Height < 0 ? -lf.Height : lf.Height > 0 ? lf.Height : 16;
+        ppem_ = lf.Height < 0 ? (lf.Height < -100000 ? 100000 : -lf.Height) : lf.Height > 0 ? std::min(lf.Height, 100000) : 16;
         metric_.Height = ppem_;
         metric_.Descent = ppem_ / 5;
         metric_.Ascent = ppem_ - metric_.Descent;

@@ -80,8 +80,20 @@ void GdiPainter::setClip(const std::optional<QRegion>& deviceClip)
 
 bool GdiPainter::axisAligned() const { return std::abs(device_.m12()) < 1e-9 && std::abs(device_.m21()) < 1e-9; }
 
-int GdiPainter::dx(double x) const { return static_cast<int>(std::floor(device_.m11() * x + device_.dx() + 0.5)); }
-int GdiPainter::dy(double y) const { return static_cast<int>(std::floor(device_.m22() * y + device_.dy() + 0.5)); }
+namespace {
+// Device coordinates far outside any device are clamped before they become integers.
+int toPixel(double v)
+{
+    if (!(v > -1e8))
+        return -100000000;
+    if (v > 1e8)
+        return 100000000;
+    return static_cast<int>(std::floor(v + 0.5));
+}
+} // namespace
+
+int GdiPainter::dx(double x) const { return toPixel(device_.m11() * x + device_.dx()); }
+int GdiPainter::dy(double y) const { return toPixel(device_.m22() * y + device_.dy()); }
 
 QRect GdiPainter::deviceRect(double left, double top, double right, double bottom) const
 {
@@ -420,7 +432,7 @@ void GdiPainter::text(const GdiTextRun& run)
     const QPointF ref = device_.map(QPointF(run.x, run.y));
     QTransform frame;
     frame.translate(ref.x(), ref.y());
-    frame.rotate(-run.font.Escapement / 10.0);
+    frame.rotate(-static_cast<double>(run.font.Escapement) / 10.0);
     frame.scale(sx, sy);
     painter_.setWorldTransform(frame);
 
@@ -431,17 +443,24 @@ void GdiPainter::text(const GdiTextRun& run)
     if (file.empty())
         file = FontMetricsRegistry::defaultFontFile();
     const double pixelSize = metrics->ppem() * sy;
-    if (!file.empty() && pixelSize >= 0.5) {
+    // Glyphs larger than any page are not rasterised.
+    if (!file.empty() && pixelSize >= 0.5 && pixelSize <= 20000) {
         // Glyphs are drawn at device size with the unscaled frame, so that
         // the rasteriser sees the real size.
         QTransform glyphFrame;
         glyphFrame.translate(ref.x(), ref.y());
-        glyphFrame.rotate(-run.font.Escapement / 10.0);
+        glyphFrame.rotate(-static_cast<double>(run.font.Escapement) / 10.0);
         painter_.setWorldTransform(glyphFrame);
         const QRawFont font = rawFont(file, pixelSize);
         if (font.isValid()) {
-            const QString str = QString::fromUcs4(run.text.data(), static_cast<qsizetype>(run.text.size()));
-            QList<quint32> glyphs = font.glyphIndexesForString(str);
+            QList<quint32> glyphs;
+            if (run.glyphIndexes) {
+                for (char32_t g : run.text)
+                    glyphs.append(g);
+            } else {
+                glyphs = font.glyphIndexesForString(
+                    QString::fromUcs4(run.text.data(), static_cast<qsizetype>(run.text.size())));
+            }
             if (glyphs.size() != static_cast<qsizetype>(run.text.size())) {
                 glyphs.clear();
                 for (char32_t cp : run.text) {

@@ -50,6 +50,7 @@ struct GdiTextRun {
     uint32_t bkColor = 0xFFFFFF;
     uint32_t options = 0;          // ETO_OPAQUE, ETO_CLIPPED
     std::optional<QRectF> rect;    // left, top, right, bottom as a QRectF(l, t, r - l, b - t)
+    bool glyphIndexes = false;     // text holds glyph numbers of the font (ETO_GLYPH_INDEX)
 };
 
 class GdiPainter {

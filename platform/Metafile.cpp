@@ -1,12 +1,15 @@
 #include "platform/Metafile.h"
 
+#include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/EmfRecords.h"
 #include "platform/Exception.h"
 #include "platform/Rounding.h"
 #include "platform/Wmf.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -19,12 +22,11 @@ size_t TMetafile::LoadFromPrefix(std::span<const uint8_t> data)
         bytes_.assign(data.begin(), data.begin() + header.bytes);
         enhanced_ = true;
         frame_ = header.frame;
-        width_ = MulDiv(frame_.Right - frame_.Left, ScreenPixelsPerInch, 2540);
-        height_ = MulDiv(frame_.Bottom - frame_.Top, ScreenPixelsPerInch, 2540);
-        if (width_ < 0)
-            width_ = -width_;
-        if (height_ < 0)
-            height_ = -height_;
+        // Computed in 64 bits: a damaged frame must not overflow.
+        const int64_t w = (std::abs(int64_t{frame_.Right} - frame_.Left) * ScreenPixelsPerInch + 1270) / 2540;
+        const int64_t h = (std::abs(int64_t{frame_.Bottom} - frame_.Top) * ScreenPixelsPerInch + 1270) / 2540;
+        width_ = static_cast<int32_t>(std::min<int64_t>(w, TBitmap::MaxSide * int64_t{16}));
+        height_ = static_cast<int32_t>(std::min<int64_t>(h, TBitmap::MaxSide * int64_t{16}));
         return header.bytes;
     }
     const wmf::Placeable placeable = wmf::ReadPlaceable(data);

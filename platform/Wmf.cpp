@@ -472,7 +472,7 @@ Placeable ReadPlaceable(std::span<const uint8_t> data)
     if (headerWords != 9 || sizeWords < 9 || PlaceableSize + sizeWords * 2 > data.size())
         throw Exception("Metafile non valido: dimensione dichiarata oltre i dati");
     p.totalBytes = PlaceableSize + static_cast<size_t>(sizeWords * 2);
-    const int32_t w = p.bbox.Right - p.bbox.Left;
+    const int32_t w = p.bbox.Right - p.bbox.Left;  // 16-bit values: no overflow
     const int32_t h = p.bbox.Bottom - p.bbox.Top;
     p.widthPixels = std::abs(MulDiv(w, ScreenPixelsPerInch, p.inch));
     p.heightPixels = std::abs(MulDiv(h, ScreenPixelsPerInch, p.inch));

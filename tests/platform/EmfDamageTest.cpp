@@ -305,3 +305,169 @@ TEST(DamagedMetafile, PlaceableWmfWhoseSizeRunsPastTheDataIsRefused)
 
 } // namespace
 } // namespace zn
+
+namespace zn {
+namespace {
+
+// A page with most kinds of record the recorder writes.
+std::vector<uint8_t> busyPage()
+{
+    FontMetricsRegistry::installTestFont("ZnFixed");
+    TMetafile metafile;
+    metafile.SetWidth(64);
+    metafile.SetHeight(64);
+    {
+        TMetafileCanvas canvas(metafile);
+        canvas.Pen().SetWidth(2);
+        canvas.Brush().SetBitmap(MakeCheckerBitmap());
+        canvas.Rectangle(2, 2, 30, 30);
+        canvas.Brush().SetColor(clRed);
+        canvas.FillRect({5, 5, 9, 9});
+        const int saved = canvas.SaveDC();
+        canvas.IntersectClipRect(0, 0, 40, 40);
+        canvas.MoveTo(1, 60);
+        canvas.LineTo(60, 1);
+        canvas.Font().SetName("ZnFixed");
+        const TRect r{0, 40, 60, 60};
+        canvas.TextRect(r, 1, 41, "abc");
+        TBitmap bitmap(3, 2);
+        canvas.StretchDraw({40, 40, 60, 60}, bitmap);
+        canvas.RestoreDC(saved);
+        canvas.Font().SetName("Arial");
+        canvas.TextOut(1, 1, "x");
+    }
+    return metafile.Bytes();
+}
+
+// Every 32-bit field of the page replaced by values that break sizes,
+// offsets and counts: each damaged copy is refused, or walked and played
+// without a read outside the data (run under AddressSanitizer too).
+TEST(DamagedMetafile, EveryFieldReplacedByExtremeValuesIsSurvived)
+{
+    const std::vector<uint8_t> page = busyPage();
+    ASSERT_GT(page.size(), 500u);
+    QImage image(64, 64, QImage::Format_RGB32);
+    int refused = 0;
+    for (size_t off = 0; off + 4 <= page.size(); off += 4) {
+        for (uint32_t value : {0xFFFFFFFFu, 0x80000000u, 0x00001000u}) {
+            std::vector<uint8_t> damaged = page;
+            put32(damaged, off, value);
+            try {
+                emf::Enumerate(damaged, [](const emf::Record& r, const emf::DcState&) {
+                    if (r.type == emf::EMR_EXTTEXTOUTW)
+                        (void)emf::RecordText(r);
+                    return true;
+                });
+                QPainter painter(&image);
+                EmfPlayer::play(painter, std::span<const uint8_t>(damaged), QRectF(0, 0, 64, 64));
+            } catch (const Exception&) {
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);  // at least the header's own fields
+}
+
+TEST(Bitmaps, EveryHeaderFieldReplacedByExtremeValuesIsSurvived)
+{
+    const std::vector<uint8_t> bmp = handWrittenBmp();
+    const std::vector<uint8_t> ico = handWrittenIcon();
+    for (const auto* original : {&bmp, &ico}) {
+        for (size_t off = 0; off + 4 <= original->size(); ++off) {
+            for (uint32_t value : {0xFFFFFFFFu, 0x80000000u, 0x00010000u}) {
+                std::vector<uint8_t> damaged = *original;
+                put32(damaged, off, value);
+                try {
+                    if (original == &bmp) {
+                        TBitmap bitmap;
+                        bitmap.LoadFromBytes(damaged);
+                    } else {
+                        TIcon icon;
+                        icon.LoadFromBytes(damaged);
+                    }
+                } catch (const Exception&) {
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace zn
+
+namespace zn {
+namespace {
+
+// A placeable WMF from the format tables: a pen, a brush, a rectangle and
+// an EXTTEXTOUT with a clipping rectangle and advances.
+std::vector<uint8_t> smallWmf()
+{
+    std::vector<uint16_t> w = {0xCDD7, 0x9AC6, 0, 0, 0, 64, 64, 1440, 0, 0, 0,
+                               1, 9, 0x0300, 0, 0, 2, 12, 0, 0,
+                               8, 0, 0x02FA, 0, 1, 0, 0, 0,
+                               7, 0, 0x02FC, 0, 0x00FF, 0, 0,
+                               4, 0, 0x012D, 0,
+                               4, 0, 0x012D, 1,
+                               7, 0, 0x041B, 40, 40, 4, 4,
+                               // EXTTEXTOUT y 10, x 5, 3 characters, ETO_CLIPPED, rect, "abc" + pad, 3 advances
+                               16, 0, 0x0A32, 10, 5, 3, 4, 0, 0, 60, 60, 0x6261, 0x0063, 7, 7, 7,
+                               3, 0, 0};
+    const uint32_t words = static_cast<uint32_t>(w.size() - 11);
+    w[14] = static_cast<uint16_t>(words);
+    std::vector<uint8_t> bytes;
+    for (uint16_t v : w) {
+        bytes.push_back(static_cast<uint8_t>(v));
+        bytes.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    return bytes;
+}
+
+TEST(DamagedMetafile, WmfFieldsReplacedByExtremeValuesAreSurvived)
+{
+    const std::vector<uint8_t> wmf = smallWmf();
+    QImage image(64, 64, QImage::Format_RGB32);
+    {
+        TMetafile metafile;
+        metafile.LoadFromBytes(wmf);
+        QPainter painter(&image);
+        EXPECT_TRUE(EmfPlayer::play(painter, metafile, QRectF(0, 0, 64, 64)));
+    }
+    for (size_t off = 0; off + 2 <= wmf.size(); off += 2) {
+        for (uint16_t value : {uint16_t{0xFFFF}, uint16_t{0x8000}, uint16_t{0x0100}}) {
+            std::vector<uint8_t> damaged = wmf;
+            damaged[off] = static_cast<uint8_t>(value);
+            damaged[off + 1] = static_cast<uint8_t>(value >> 8);
+            try {
+                TMetafile metafile;
+                metafile.LoadFromBytes(damaged);
+                QPainter painter(&image);
+                EmfPlayer::play(painter, metafile, QRectF(0, 0, 64, 64));
+            } catch (const Exception&) {
+            }
+        }
+    }
+}
+
+TEST(Jpeg, EveryTruncationAndSomeCorruptionsGiveAnErrorOrAPicture)
+{
+    const std::vector<uint8_t> jpeg = someJpeg();
+    for (size_t cut = 0; cut < jpeg.size(); cut += 7) {
+        try {
+            DecodeJpeg(std::span<const uint8_t>(jpeg.data(), cut));
+            ADD_FAILURE() << "a stream cut at " << cut << " decoded";
+        } catch (const Exception& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Errore JPEG", 0), 0u);
+        }
+    }
+    for (size_t off = 2; off < jpeg.size(); off += 5) {
+        std::vector<uint8_t> damaged = jpeg;
+        damaged[off] ^= 0xFF;
+        try {
+            DecodeJpeg(damaged);
+        } catch (const Exception&) {
+        }
+    }
+}
+
+} // namespace
+} // namespace zn

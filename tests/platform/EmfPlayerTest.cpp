@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <vector>
 
 namespace zn {
@@ -123,6 +124,59 @@ TEST(EmfPlayback, GlyphsSitAtTheRecordedAdvancesAtEveryScale)
         EXPECT_NEAR(b[i], 2 * a[i], 2);
     EXPECT_GE(a[0], 10);
     EXPECT_LE(a[0], 14);
+}
+
+TEST(EmfPlayback, RotatedTextReadsUpwardsFromItsReferencePoint)
+{
+    TMetafile metafile;
+    metafile.SetWidth(100);
+    metafile.SetHeight(200);
+    {
+        TMetafileCanvas canvas(metafile);
+        canvas.Font().SetName("Arial");
+        canvas.Font().SetHeight(-20);
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        TLogFont rotated = canvas.Font().LogFont();
+        rotated.Escapement = 900;
+        rotated.Orientation = 900;
+        canvas.SelectFont(rotated);
+        canvas.TextOut(50, 180, "MMMMMM");
+    }
+    const QImage image = play(metafile, 100, 200);
+    int top = 200, bottom = -1, left = 100, right = -1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    // The cell lies to the right of x = 50 (its top faces left) and above y = 180.
+    EXPECT_GE(left, 50);
+    EXPECT_LE(right, 50 + 23);
+    EXPECT_LE(bottom, 180);
+    EXPECT_GT(bottom - top, 60);  // six wide letters run along the height
+}
+
+TEST(EmfPlayback, OpaqueBackgroundFillsTheTextCell)
+{
+    FontMetricsRegistry::installTestFont("ZnFixed");
+    TMetafile metafile;
+    metafile.SetWidth(100);
+    metafile.SetHeight(50);
+    {
+        TMetafileCanvas canvas(metafile);
+        canvas.Font().SetName("ZnFixed");
+        canvas.Font().SetHeight(-10);
+        canvas.Brush().SetColor(clYellow);  // solid: the text background is painted
+        canvas.TextOut(10, 10, "    ");     // four spaces: 40 x 10 pixels of background
+    }
+    const QImage image = play(metafile, 100, 50);
+    EXPECT_TRUE(isColor(image, 10, 10, 0xFFFF00));
+    EXPECT_TRUE(isColor(image, 49, 19, 0xFFFF00));
+    EXPECT_TRUE(isColor(image, 50, 15, 0xFFFFFF));
+    EXPECT_TRUE(isColor(image, 30, 20, 0xFFFFFF));
 }
 
 TEST(EmfPlayback, HookSeesEveryRecordAndCanChangeColoursOrStop)

@@ -377,3 +377,31 @@ TEST(Metafile, SavedFileHoldsTheRecordedBytes)
 
 } // namespace
 } // namespace zn
+
+namespace zn {
+namespace {
+
+TEST(MetafileCanvas, PatternBrushIsADibPatternRecord)
+{
+    TMetafile metafile;
+    metafile.SetWidth(20);
+    metafile.SetHeight(20);
+    {
+        TMetafileCanvas canvas(metafile);
+        canvas.Brush().SetBitmap(MakeCheckerBitmap());
+        canvas.FillRect({0, 0, 16, 16});
+    }
+    const std::vector<uint8_t>& b = metafile.Bytes();
+    bool sawPattern = false;
+    for (const Rec& r : walk(b)) {
+        EXPECT_EQ(U_emf_record_safe(reinterpret_cast<const char*>(b.data() + r.offset)), 1) << "type " << r.type;
+        if (r.type == 94) {
+            sawPattern = true;
+            EXPECT_EQ(i32(b, r.offset + u32(b, r.offset + 16) + 4), 8);  // an 8-pixel-wide DIB
+        }
+    }
+    EXPECT_TRUE(sawPattern);
+}
+
+} // namespace
+} // namespace zn

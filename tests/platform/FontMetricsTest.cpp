@@ -53,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         // ppem 16: 14.484 -> 14; 3.391 -> 3; 17 - 16 = 1; 0.523 -> 1; 9.273 -> 9
         MetricCase{-16, 14, 3, 17, 1, 1, 9},
         // a positive height is the cell: ppem = MulDiv(2048, 15, 2288) = 13.43 -> 13, as for -13
-        MetricCase{15, 12, 3, 15, 2, 0, 8}));
+        MetricCase{15, 12, 3, 15, 2, 0, 8}),
+    [](const ::testing::TestParamInfo<MetricCase>& param) {
+        const int32_t h = param.param.height;
+        return (h < 0 ? "Minus" : "Plus") + std::to_string(h < 0 ? -h : h);
+    });
 
 TEST(FontMetrics, TextWidthIsTheSumOfItsCharacterWidths)
 {
