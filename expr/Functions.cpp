@@ -23,6 +23,10 @@ constexpr std::string_view EuroPrefix = "\xE2\x82\xAC ";
 // Negative amounts of the system currency format: symbol, blank, minus, number.
 constexpr int MoneyNegCurrFormat = 12;
 
+// Number of IF calls of the aggregate pre-pass whose arguments are being
+// evaluated (nested IFs count each).
+int prePassIfArguments = 0;
+
 // --- Arguments: evaluated one at a time, in the order each function needs ---
 
 Variant ValueArg(const ExprArgs& args, size_t index)
@@ -97,26 +101,6 @@ int64_t EuroToLire(const Variant& euro)
     return VarMul(euro, Variant::FromCurrency(EuroRateCurrency)).toCurrency();
 }
 
-// Base raised to the exponent as e to the power (exponent x ln base). A zero
-// base and a negative base with a whole exponent have their mathematical
-// result, as the "^" operator gives it.
-double Power(double base, const Variant& exponent)
-{
-    if (base > 0)
-        return std::exp(VarMul(exponent, Variant(std::log(base))).toDouble());
-    const double y = exponent.toDouble();
-    if (base == 0) {
-        if (y > 0)
-            return 0;
-        if (y == 0)
-            return 1;
-        throw Exception("Divisione per zero");
-    }
-    if (y != std::trunc(y))
-        throw Exception("Potenza non reale di una base negativa");
-    return std::pow(base, y);
-}
-
 std::string NameCase(std::string text)
 {
     if (text.empty())
@@ -143,7 +127,12 @@ Variant FnIf(const ExprArgs& a)
 {
     if (CollectBand != nullptr) {
         // The aggregate pre-pass registers the aggregate calls of both
-        // branches; an argument that fails there only counts as 0.
+        // branches; an argument that fails there only counts as 0, and a
+        // function failing inside it records no build error.
+        struct Scope {
+            Scope() { ++prePassIfArguments; }
+            ~Scope() { --prePassIfArguments; }
+        } scope;
         for (size_t i = 0; i < 3; ++i) {
             try {
                 ValueArg(a, i);
@@ -205,10 +194,13 @@ Variant FnLength(const ExprArgs& a) { return AnsiLength(TextArg(a, 0)); }
 Variant FnRound(const ExprArgs& a) { return Int64Result(std::nearbyint(RealArg(a, 0))); }
 Variant FnTrunc(const ExprArgs& a) { return Int64Result(std::trunc(RealArg(a, 0))); }
 
+// e to the power (exponent x ln base), the exponent's value multiplied as a
+// variant; a zero base and a negative base with a whole exponent have their
+// mathematical result. This is what the "^" operator computes.
 Variant FnPower(const ExprArgs& a)
 {
     const Variant exponent = ValueArg(a, 1);
-    return RealResult(Power(RealArg(a, 0), exponent));
+    return RealResult(VarPower(Variant(RealArg(a, 0)), exponent).toDouble());
 }
 
 Variant FnUpperCase(const ExprArgs& a) { return UpperCase(TextArg(a, 0)); }
@@ -296,13 +288,20 @@ constexpr FunctionEntry Functions[] = {
 
 } // namespace
 
+void RecordFunctionError(const std::string& message)
+{
+    if (prePassIfArguments > 0 && CollectBand != nullptr)
+        return;
+    SetBuildError(message);
+}
+
 bool RunBuiltinFunction(const std::string& upperName, const ExprArgs& args, Variant& value)
 {
     for (const FunctionEntry& entry : Functions) {
         if (entry.name != upperName)
             continue;
         if (args.size() != entry.argumentCount) {
-            SetBuildError("E' stato inserito un numero di parametri errato per la funzione : " + upperName);
+            RecordFunctionError("E' stato inserito un numero di parametri errato per la funzione : " + upperName);
             return true;
         }
         value = entry.body(args);

@@ -21,4 +21,10 @@ inline constexpr int64_t EuroRateCurrency = 19362700;
 // value unassigned.
 bool RunBuiltinFunction(const std::string& upperName, const ExprArgs& args, Variant& value);
 
+// Records the build error of a function call that failed. While the
+// aggregate pre-pass evaluates the arguments of IF nothing is recorded: the
+// call then only has no value, and IF goes on with its other arguments (the
+// branch fails again, and is recorded, if the build itself takes it).
+void RecordFunctionError(const std::string& message);
+
 } // namespace zn

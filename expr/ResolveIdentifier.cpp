@@ -67,7 +67,8 @@ bool RunAggregateFunction(const std::string& /*upperName*/, const ExprArgs& /*ar
 }
 
 // The function step: any failure of a known function becomes the parameter
-// build error; the value keeps what it held.
+// build error (none inside IF's arguments in the aggregate pre-pass); the
+// value keeps what it held.
 void RunFunction(const std::string& upperName, const ExprArgs& args, Variant& value)
 {
     try {
@@ -79,7 +80,7 @@ void RunFunction(const std::string& upperName, const ExprArgs& args, Variant& va
             texts += arg + ",";
         if (!texts.empty())
             texts.pop_back();
-        SetBuildError("Tipi di parametri errati nella funzione: " + upperName + " (" + texts + ")");
+        RecordFunctionError("Tipi di parametri errati nella funzione: " + upperName + " (" + texts + ")");
     }
 }
 

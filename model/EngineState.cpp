@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "model/BandView.h"
 #include "model/Constants.h"
+#include "model/MemoView.h"
+#include "model/PictureView.h"
 #include "model/Report.h"
 #include "model/View.h"
 #include "platform/Bitmap.h"
@@ -189,6 +192,12 @@ void SetBuildError(const std::string& message)
 TznView* CreateViewObject(uint8_t kind, const std::string& className)
 {
     switch (kind) {
+    case okMemo:
+        return new TznMemoView(CurrentReport);
+    case okPicture:
+        return new TznPictureView(CurrentReport);
+    case okBand:
+        return new TznBandView(CurrentReport);
     case okSubReport:
         return new TznSubReportView(CurrentReport);
     case okAddIn:
@@ -206,8 +215,6 @@ TznView* CreateViewObject(uint8_t kind, const std::string& className)
                    "Errore", MessageIcon::Error);
         Abort();
     default:
-        // The text, picture and band objects are created here by their own
-        // classes once those exist; until then their kinds give no object.
         return nullptr;
     }
 }

@@ -1,11 +1,16 @@
 #include "model/NameLookup.h"
 
+#include "model/DataSource.h"
 #include "model/EngineState.h"
+#include "model/Kinds.h"
+#include "model/Page.h"
 #include "model/Report.h"
+#include "model/View.h"
 #include "platform/Codec.h"
 #include "platform/Component.h"
 #include "platform/DataSet.h"
 #include "platform/Exception.h"
+#include "platform/FileSystem.h"
 
 namespace zn {
 
@@ -124,9 +129,53 @@ void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& fi
     }
     dataSet = nullptr;
     field = nullptr;
-    // A plain name is a field of the data set of the current object's data
-    // band. The band's data source is reached through the run-time bands of
-    // the page being built; until they carry one, a plain name finds nothing.
+    if (!CurrentPage || !CurrentView)
+        return;
+    const uint8_t kind = FieldBandKind(CurrentView->ParentBandKind);
+    if (kind >= BandKindCount)
+        return;
+    const TznBand* band = CurrentPage->Bands[kind];
+    if (!band || !BandDataSource)
+        return;
+    // A plain data source has no data set.
+    auto* source = dynamic_cast<TznDBDataSet*>(BandDataSource(*band));
+    if (source)
+        dataSet = source->GetDataSet();
+    if (!dataSet)
+        return;
+    std::string fieldName = name;
+    StripQuotes(fieldName);
+    field = dataSet->FindField(fieldName);
 }
+
+uint8_t FieldBandKind(uint8_t parentBandKind)
+{
+    if (parentBandKind <= bkMasterFooter || (parentBandKind >= bkColumnHeader && parentBandKind <= bkGroupFooter))
+        return bkMasterData;
+    if (parentBandKind <= bkDetailFooter)
+        return bkDetailData;
+    if (parentBandKind <= bkSubDetailFooter)
+        return bkSubDetailData;
+    if (parentBandKind >= bkTableHeader && parentBandKind <= bkTableFooter)
+        return bkTableData;
+    return bkNone;
+}
+
+TznView* FindObjectByName(const TznReport* report, std::string_view name, const TznView* exclude)
+{
+    if (!report || !report->Pages)
+        return nullptr;
+    const std::string wanted = AnsiLength(name) > MaxObjectNameLength ? AnsiCopy(name, 1, MaxObjectNameLength)
+                                                                       : std::string(name);
+    for (const TznPage* page : report->Pages->List)
+        for (TznView* view : page->Objects)
+            if (view != exclude && SameText(view->Name, wanted))
+                return view;
+    return nullptr;
+}
+
+TDateTime GetFileDateTime(const std::string& fileName) { return FileLastWriteTime(fileName); }
+
+int32_t DataSetRecordCount(const TDataSet* dataSet) { return dataSet ? dataSet->RecordCount() : 0; }
 
 } // namespace zn

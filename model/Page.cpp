@@ -53,7 +53,7 @@ TznPages::~TznPages() { Clear(); }
 TznPage* TznPages::Items(int32_t index) const
 {
     if (index < 0 || index >= Count())
-        throw Exception("Indice di lista fuori limite (" + std::to_string(index) + ")");
+        throw Exception("List index out of bounds (" + std::to_string(index) + ")");
     return List[static_cast<size_t>(index)];
 }
 

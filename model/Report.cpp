@@ -143,8 +143,7 @@ void TznReport::OpenReportFile(const std::string& requestedName)
     }
 
     TFileStream stream(openedPath, FileMode::fmOpenRead);
-    // Reading the file's contents (ReadFromStream) goes here, with the
-    // report-file reader.
+    ReadFromStream(stream);
 }
 
 void TznReport::ReloadIfChanged()

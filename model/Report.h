@@ -90,11 +90,12 @@ public:
     // "Owner.Name", or the name alone without an owner.
     std::string PathName() const;
 
-    // Published properties.
+    // Published properties (and, among them in declaration order, the two
+    // fields of the AutoLoad file's date check).
     TznDsgOptions DesignerOptions = doSaveConfirm;
     std::string PathFromExe;     // folder under the program's folder searched for a missing file
-    std::string AutoLoadedPath;  // the file as it was opened while AutoLoad was set
-    TDateTime AutoLoadedDate = 0; // its last-write time then
+    std::string AutoLoadedPath;  // not published: the file as it was opened while AutoLoad was set
+    TDateTime AutoLoadedDate = 0; // not published: its last-write time then
     int32_t PixelsPerInch;       // resolution the template's fonts were laid out for
     bool Scaled = true;
     bool DisableDataSetControls = true;

@@ -11,6 +11,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace zn {
 namespace {
@@ -22,6 +24,16 @@ struct WordsCase {
     int64_t amount; // ten-thousandths
     const char* words;
 };
+
+// The amount as a decimal number, so that test names read "12.0500".
+void PrintTo(const WordsCase& c, std::ostream* os)
+{
+    // Unsigned, so that the most negative amount prints too.
+    const uint64_t magnitude = c.amount < 0 ? 0 - static_cast<uint64_t>(c.amount) : static_cast<uint64_t>(c.amount);
+    const std::string fraction = std::to_string(magnitude % 10000);
+    *os << (c.amount < 0 ? "-" : "") << magnitude / 10000 << '.' << std::string(4 - fraction.size(), '0')
+        << fraction;
+}
 
 // The engine's word tables as the engine start fills them.
 class NumberToLettersTest : public ::testing::TestWithParam<WordsCase> {

@@ -170,6 +170,34 @@ TEST(EngineState, WindowsOfLaterModulesGoThroughTheirHooks)
     EXPECT_EQ(ProgressForm, nullptr);
 }
 
+namespace {
+int librariesFreed = 0;
+class CountedLibrary : public TznFunctionLibrary {
+public:
+    ~CountedLibrary() override { ++librariesFreed; }
+    TStringList& FunctionNames() override { return names_; }
+    void CallFunction(int32_t, const Variant&, const Variant&, const Variant&, Variant&) override {}
+
+private:
+    TStringList names_;
+};
+} // namespace
+
+TEST(EngineState, EndFreesTheRegisteredFunctionLibraries)
+{
+    librariesFreed = 0;
+    {
+        EngineScope engine;
+        FunctionLibraries[0] = new CountedLibrary();
+        FunctionLibraries[1] = new CountedLibrary();
+        FunctionLibraryCount = 2;
+    }
+    EXPECT_EQ(librariesFreed, 2);
+    EXPECT_EQ(FunctionLibraryCount, 0);
+    EXPECT_EQ(FunctionLibraries[0], nullptr);
+    EXPECT_EQ(FunctionLibraries[1], nullptr);
+}
+
 TEST(EngineState, UnknownAddInShowsItsBoxAndAbortsSilently)
 {
     EngineScope engine;

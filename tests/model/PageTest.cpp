@@ -155,9 +155,16 @@ TEST_F(PagesTest, CustomSizeRefusedTooReachesTheCaller)
 TEST_F(PagesTest, ItemsOutsideTheListRaise)
 {
     pages.AddPage();
-    EXPECT_THROW(pages.Items(1), Exception);
+    // The same index error as every other list of the program.
+    try {
+        pages.Items(1);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.message(), "List index out of bounds (1)");
+    }
     EXPECT_THROW(pages.Items(-1), Exception);
     EXPECT_THROW(pages.DeletePage(1), Exception);
+    EXPECT_EQ(pages.Count(), 1);
 }
 
 TEST_F(PagesTest, DeletePageRenumbersTheSubReportsOfTheOtherPages)

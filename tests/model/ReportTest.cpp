@@ -212,6 +212,12 @@ TEST_F(ReportTest, ReportFolderRule)
     // The text quotes ReportDir exactly as set.
     report.ReportDir = rep + "/";
     EXPECT_EQ(RaisedText([&] { report.OpenReportFile(dir + "/x.znf"); }), Refusal("Form1.znReport", rep + "/"));
+
+    // Without an owner the report's own name stands alone.
+    TznReport alone;
+    alone.SetName("znReport");
+    alone.ReportDir = rep;
+    EXPECT_EQ(RaisedText([&] { alone.OpenReportFile(dir + "/x.znf"); }), Refusal("znReport", rep));
 }
 
 TEST_F(ReportTest, MissingFileNamesTheReportAndTheFile)

@@ -1,0 +1,76 @@
+#include "expr/FormattedValue.h"
+
+#include "expr/Expr.h"
+#include "model/EngineState.h"
+#include "model/MemoView.h"
+#include "model/NameLookup.h"
+#include "model/Report.h"
+#include "model/Values.h"
+#include "model/View.h"
+#include "platform/Codec.h"
+#include "platform/DataSet.h"
+#include "platform/Exception.h"
+#include "platform/StringList.h"
+
+namespace zn {
+
+void GetFormattedValue(TznReport& report, const std::string& text, std::string& result)
+{
+    if (BuildFailed)
+        return;
+    try {
+        Variant value;
+        report.ResolveIdentifier(text, nullptr, value);
+        if (value.isEmpty())
+            EvaluateExpression(text, value);
+        // A function that failed inside has recorded the build error; its
+        // Null stand-in is not shown.
+        if (BuildFailed)
+            return;
+        if (CollectBand != nullptr) {
+            result = VarToStr(value);
+            return;
+        }
+        CurrentValue = value;
+        // Outside the drawing of an object there is no format: the plain text.
+        const TDisplayFormat format = CurrentView != nullptr ? CurrentView->Format : 0;
+        const std::string formatString = CurrentView != nullptr ? CurrentView->FormatString : std::string();
+        std::string shown;
+        FormatValue(CurrentValue, format, formatString, shown);
+        result = std::move(shown);
+        if (auto* memo = dynamic_cast<TznCustomMemoView*>(CurrentView))
+            if (result.find("\r\n") != std::string::npos)
+                memo->HasLineBreaks = 1;
+    } catch (const Exception& error) {
+        SetBuildError("Errore. " + error.message());
+    }
+}
+
+void FormatValue(const Variant& value, TDisplayFormat format, const std::string& formatString, std::string& result)
+{
+    result = FormatDisplayValue(value, format, formatString);
+}
+
+void FetchBlobField(TznReport& report, TStringList& lines, TznView& view)
+{
+    if (!report.UsesBlobValues || lines.Count() == 0)
+        return;
+    const std::string& first = lines.Strings(0);
+    if (AnsiLength(first) <= 2 || first[0] != '[')
+        return;
+    const size_t close = first.rfind(']');
+    const std::string name = close == std::string::npos ? std::string() : first.substr(1, close - 1);
+
+    TField* field = nullptr;
+    if (const TznValue* reportValue = report.Values ? report.Values->FindValue(name) : nullptr) {
+        if (reportValue->EffectiveKind() == vkDataField)
+            field = reportValue->Field;
+    } else {
+        TDataSet* dataSet = nullptr;
+        GetDataSetAndField(name, dataSet, field);
+    }
+    if (field != nullptr && field->DataType() >= ftBlob && field->DataType() <= ftTypedBinary)
+        view.LoadFromBlob(*field);
+}
+
+} // namespace zn
