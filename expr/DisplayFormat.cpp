@@ -116,7 +116,7 @@ std::string FormatBoolean(const Variant& value, TDisplayFormat format)
 
 } // namespace
 
-std::string FormatDisplayValue(const Variant& value, TDisplayFormat format, const std::string& formatString)
+std::string FormatValue(const Variant& value, TDisplayFormat format, const std::string& formatString)
 {
     if (value.isNull() || value.isEmpty())
         return {};

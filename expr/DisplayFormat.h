@@ -52,10 +52,11 @@ extern const std::array<std::string_view, 4> TimeFormats;
 // pair is empty: sub-format 1 answers "No" and "Si" itself.
 extern const std::array<std::array<std::string_view, 2>, 3> BooleanTexts;
 
-// The text of Value by Format and FormatString. Null and empty give the
+// The text of Value by Format and FormatString: the report's value
+// formatting, which reads nothing of the report. Null and empty give the
 // empty text; a value that does not format (no conversion, a bad format
 // string) gives its plain text. The decimal and time separators of the
 // regional settings are the same after the call as before it.
-std::string FormatDisplayValue(const Variant& value, TDisplayFormat format, const std::string& formatString);
+std::string FormatValue(const Variant& value, TDisplayFormat format, const std::string& formatString);
 
 } // namespace zn

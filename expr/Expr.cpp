@@ -235,8 +235,7 @@ private:
         if (atNot()) {
             pos_ += 3;
             DepthGuard depth(text_, start);
-            const Variant value = operand(start);
-            return notOf(value, start);
+            return notOf(operand(start));
         }
         if (isLetter(c) || c == '_' || c == '#' || c == '"')
             return identifier(start);
@@ -310,17 +309,15 @@ private:
         return !(isNameChar(next) || next == '"');
     }
 
-    Variant notOf(const Variant& value, size_t start)
+    // 1 for a false value (a boolean false, or a number that rounds to 0);
+    // 0 for anything else, Null and texts included.
+    static Variant notOf(const Variant& value)
     {
-        if (value.isNull())
-            return Variant(int64_t{0});
         if (value.isBoolean())
             return Variant(int64_t{value.booleanValue() ? 0 : 1});
-        try {
+        if (value.isNumeric())
             return Variant(int64_t{std::nearbyint(value.toDouble()) == 0.0 ? 1 : 0});
-        } catch (const Exception&) {
-            return operatorFailed(start);
-        }
+        return Variant(int64_t{0});
     }
 
     Variant identifier(size_t start)

@@ -14,13 +14,13 @@
 
 namespace zn {
 
-void GetFormattedValue(TznReport& report, const std::string& text, std::string& result)
+void TznReport::GetFormattedValue(const std::string& text, std::string& result)
 {
     if (BuildFailed)
         return;
     try {
         Variant value;
-        report.ResolveIdentifier(text, nullptr, value);
+        ResolveIdentifier(text, nullptr, value);
         if (value.isEmpty())
             EvaluateExpression(text, value);
         // A function that failed inside has recorded the build error; its
@@ -35,9 +35,7 @@ void GetFormattedValue(TznReport& report, const std::string& text, std::string& 
         // Outside the drawing of an object there is no format: the plain text.
         const TDisplayFormat format = CurrentView != nullptr ? CurrentView->Format : 0;
         const std::string formatString = CurrentView != nullptr ? CurrentView->FormatString : std::string();
-        std::string shown;
-        FormatValue(CurrentValue, format, formatString, shown);
-        result = std::move(shown);
+        result = FormatValue(CurrentValue, format, formatString);
         if (auto* memo = dynamic_cast<TznCustomMemoView*>(CurrentView))
             if (result.find("\r\n") != std::string::npos)
                 memo->HasLineBreaks = 1;
@@ -46,14 +44,9 @@ void GetFormattedValue(TznReport& report, const std::string& text, std::string& 
     }
 }
 
-void FormatValue(const Variant& value, TDisplayFormat format, const std::string& formatString, std::string& result)
+void TznReport::FetchBlobField(TStringList& lines, TznView& view)
 {
-    result = FormatDisplayValue(value, format, formatString);
-}
-
-void FetchBlobField(TznReport& report, TStringList& lines, TznView& view)
-{
-    if (!report.UsesBlobValues || lines.Count() == 0)
+    if (!UsesBlobValues || lines.Count() == 0)
         return;
     const std::string& first = lines.Strings(0);
     if (AnsiLength(first) <= 2 || first[0] != '[')
@@ -62,7 +55,7 @@ void FetchBlobField(TznReport& report, TStringList& lines, TznView& view)
     const std::string name = close == std::string::npos ? std::string() : first.substr(1, close - 1);
 
     TField* field = nullptr;
-    if (const TznValue* reportValue = report.Values ? report.Values->FindValue(name) : nullptr) {
+    if (const TznValue* reportValue = Values ? Values->FindValue(name) : nullptr) {
         if (reportValue->EffectiveKind() == vkDataField)
             field = reportValue->Field;
     } else {

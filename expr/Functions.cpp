@@ -194,9 +194,11 @@ Variant FnLength(const ExprArgs& a) { return AnsiLength(TextArg(a, 0)); }
 Variant FnRound(const ExprArgs& a) { return Int64Result(std::nearbyint(RealArg(a, 0))); }
 Variant FnTrunc(const ExprArgs& a) { return Int64Result(std::trunc(RealArg(a, 0))); }
 
-// e to the power (exponent x ln base), the exponent's value multiplied as a
-// variant; a zero base and a negative base with a whole exponent have their
-// mathematical result. This is what the "^" operator computes.
+// e to the power (exponent x ln base), as the "^" operator computes it: the
+// exponent's value (a number, a numeric text, a currency or a date) times the
+// logarithm as real numbers, which is what a variant product of the two
+// gives; a zero base and a negative base with a whole exponent have their
+// mathematical result, and a Null exponent fails.
 Variant FnPower(const ExprArgs& a)
 {
     const Variant exponent = ValueArg(a, 1);

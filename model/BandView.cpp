@@ -7,6 +7,7 @@
 #include "model/EngineState.h"
 #include "model/Page.h"
 #include "model/Report.h"
+#include "model/TextLayout.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
 #include "platform/Font.h"
@@ -123,10 +124,7 @@ void TznBandView::Draw(TCanvas& canvas)
         Line(canvas, clBlack, X - TabDepth, Y + 129, X, Y + 129);
         Line(canvas, clBtnHighlight, X - TabDepth, Y + 129, X - TabDepth, Y);
         const int32_t width = canvas.TextWidth(name);
-        TLogFont rotated = font.LogFont();
-        rotated.Escapement = 900;
-        rotated.Orientation = 900;
-        canvas.SelectFont(rotated);
+        canvas.SelectFont(CreateRotatedFont(font));
         canvas.TextOut(X - 15, Y + 4 + width, name);
         canvas.RestoreFont();
     }

@@ -75,6 +75,13 @@ void ReadMemoBlock(TStream& stream, TStringList& list)
         ReadTerminatedBlock(stream, list);
 }
 
+std::string ReadOneLineBlock(TStream& stream)
+{
+    TStringList lines;
+    ReadMemoBlock(stream, lines);
+    return lines.Count() > 0 ? lines.Strings(0) : std::string();
+}
+
 void WriteMemoBlock(TStream& stream, const TStringList& list)
 {
     if (list.Count() > MaxMemoLines)
@@ -92,6 +99,13 @@ void WriteMemoBlock(TStream& stream, const TStringList& list)
         block += bytes;
     }
     stream.WriteBytes(block);
+}
+
+void WriteOneLineBlock(TStream& stream, const std::string& text)
+{
+    TStringList lines;
+    lines.Add(text);
+    WriteMemoBlock(stream, lines);
 }
 
 } // namespace zn

@@ -8,6 +8,7 @@
 // NUL as the first byte, adds no empty line; every other byte (LF included)
 // belongs to the line.
 #include <cstdint>
+#include <string>
 
 namespace zn {
 
@@ -20,15 +21,21 @@ inline constexpr int64_t MaxMemoLineBytes = 1024;
 inline constexpr int MaxMemoLines = 65535;
 
 // Clears `list` and reads one block in the form FileVersion chooses. Never
-// reads past the end of the stream: a count or length that cannot be read
-// counts as 0, a line cut by the end keeps the bytes that were there, and a
-// terminated block that reaches the end ends there. Lines are kept whole
-// however long they are.
+// reads past the end of the stream: a count that cannot be read counts as 0,
+// a counted block ends where the stream does (a line cut by the end keeps
+// the bytes that were there), and so does a terminated block. Lines are
+// kept whole however long they are.
 void ReadMemoBlock(TStream& stream, TStringList& list);
+
+// A one-line block: its first line, or empty text when it has none.
+std::string ReadOneLineBlock(TStream& stream);
 
 // Writes `list` as a counted block, each line cut to its first 1024 bytes.
 // Raises zn::Exception for a list of more than 65535 lines, before writing
 // anything.
 void WriteMemoBlock(TStream& stream, const TStringList& list);
+
+// `text` as a counted block of exactly one line.
+void WriteOneLineBlock(TStream& stream, const std::string& text);
 
 } // namespace zn

@@ -46,23 +46,6 @@ TFontStyles BitsToStyle(uint16_t bits)
     return style;
 }
 
-void ReadOneLine(TStream& stream, std::string& value)
-{
-    TStringList local;
-    TStringList& list = ScratchList ? *ScratchList : local;
-    ReadMemoBlock(stream, list);
-    value = list.Count() > 0 ? list.Strings(0) : std::string();
-}
-
-void WriteOneLine(TStream& stream, const std::string& value)
-{
-    TStringList local;
-    TStringList& list = ScratchList ? *ScratchList : local;
-    list.Clear();
-    list.Add(value);
-    WriteMemoBlock(stream, list);
-}
-
 const char* const HighlightError = "Espressione per il calcolo dell'evidenziatura errata";
 
 } // namespace
@@ -143,7 +126,7 @@ void TznMemoView::ExpandLine(std::string& line)
         line.erase(static_cast<size_t>(start - 1), static_cast<size_t>(stop - start + 1));
         std::string value;
         if (CurrentReport)
-            GetFormattedValue(*CurrentReport, expression, value);
+            CurrentReport->GetFormattedValue(expression, value);
         line.insert(static_cast<size_t>(start - 1), value);
         // The inserted text is not scanned again.
         i = start + static_cast<int>(value.size());
@@ -184,7 +167,7 @@ void TznMemoView::Draw(TCanvas& canvas)
     } else if (DocumentMode && laysOut && CurrentReport && CurrentReport->UsesBlobValues) {
         DisplayLines.Assign(Memo);
         const std::string first = DisplayLines.Count() > 0 ? DisplayLines.Strings(0) : std::string();
-        FetchBlobField(*CurrentReport, DisplayLines, *this);
+        CurrentReport->FetchBlobField(DisplayLines, *this);
         const bool blobLoaded = DisplayLines.Count() > 0 && DisplayLines.Strings(0) != first;
         if (!blobLoaded)
             ExpandMemo();
@@ -267,16 +250,8 @@ void TznMemoView::Draw(TCanvas& canvas)
     }
     restore();
 
-    if (!Visible) {
-        canvas.Pen().SetColor(clRed);
-        canvas.Pen().SetWidth(2);
-        const int32_t right = ClampCoordinate(static_cast<int64_t>(X) + Width);
-        const int32_t bottom = ClampCoordinate(static_cast<int64_t>(Y) + Height);
-        canvas.MoveTo(X, Y);
-        canvas.LineTo(right, bottom);
-        canvas.MoveTo(right, Y);
-        canvas.LineTo(X, bottom);
-    }
+    if (!Visible)
+        DrawHiddenCross();
     if (measuring)
         MeasuredHeight = MemoTextSize;
 }
@@ -285,11 +260,10 @@ void TznMemoView::LoadFromStream(TStream& stream)
 {
     TznView::LoadFromStream(stream);
 
-    TStringList local;
-    TStringList& list = ScratchList ? *ScratchList : local;
-    ReadMemoBlock(stream, list);
+    TStringList fontName;
+    ReadMemoBlock(stream, fontName);
     // A block without a line fails here with the list's index error.
-    Font.SetName(list.Strings(0));
+    Font.SetName(fontName.Strings(0));
 
     int32_t size = Font.Size();
     if (stream.ReadI32(size))
@@ -308,7 +282,7 @@ void TznMemoView::LoadFromStream(TStream& stream)
     stream.ReadI32(Highlight.FontColor);
     stream.ReadI32(Highlight.FillColor);
     stream.ReadI16(HighlightActive);
-    ReadOneLine(stream, HighlightCondition);
+    HighlightCondition = ReadOneLineBlock(stream);
 
     if (FileVersion == 21)
         Flags |= mfWordWrap;
@@ -317,7 +291,7 @@ void TznMemoView::LoadFromStream(TStream& stream)
 void TznMemoView::SaveToStream(TStream& stream)
 {
     TznView::SaveToStream(stream);
-    WriteOneLine(stream, Font.Name());
+    WriteOneLineBlock(stream, Font.Name());
     stream.WriteI32(Font.Size());
     stream.WriteU16(StyleToBits(Font.Style()));
     stream.WriteI32(Font.Color());
@@ -326,7 +300,7 @@ void TznMemoView::SaveToStream(TStream& stream)
     stream.WriteI32(Highlight.FontColor);
     stream.WriteI32(Highlight.FillColor);
     stream.WriteI16(HighlightActive);
-    WriteOneLine(stream, HighlightCondition);
+    WriteOneLineBlock(stream, HighlightCondition);
 }
 
 } // namespace zn

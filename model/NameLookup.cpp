@@ -70,12 +70,8 @@ TDataSet* FindDataSetByName(const std::string& name)
     } else if (CurrentReport && CurrentReport->Owner()) {
         found = CurrentReport->Owner()->FindComponent(name);
     }
-    if (found) {
-        auto* dataSet = dynamic_cast<TDataSet*>(found);
-        if (!dataSet)
-            throw Exception("Invalid class typecast");
-        return dataSet;
-    }
+    if (found)
+        return AsDataSet(found);
     SetBuildError("Non è stato trovato il znDataset: " + name);
     return nullptr;
 }

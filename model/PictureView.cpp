@@ -26,19 +26,18 @@ namespace {
 // Many BLOB pictures sit behind a header of this length.
 constexpr size_t BlobPrefix = 8;
 
-int32_t ClampToInt32(int64_t value)
+// In 64 bits and kept in range: coordinates from a damaged file may be near
+// the limits.
+void Offset(TRect& r, int64_t dx, int64_t dy)
 {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    r.Left = ClampCoordinate(r.Left + dx);
+    r.Right = ClampCoordinate(r.Right + dx);
+    r.Top = ClampCoordinate(r.Top + dy);
+    r.Bottom = ClampCoordinate(r.Bottom + dy);
 }
 
-void Offset(TRect& r, int32_t dx, int32_t dy)
-{
-    r.Left += dx;
-    r.Right += dx;
-    r.Top += dy;
-    r.Bottom += dy;
-}
+int64_t WidthOf(const TRect& r) { return static_cast<int64_t>(r.Right) - r.Left; }
+int64_t HeightOf(const TRect& r) { return static_cast<int64_t>(r.Bottom) - r.Top; }
 
 } // namespace
 
@@ -200,16 +199,18 @@ void TznPictureView::Draw(TCanvas& canvas)
         ScratchList->Assign(Memo);
     if (DocumentMode && CurrentReport && CurrentReport->UsesBlobValues && ScratchList) {
         UseBlobPicture = 0;
-        FetchBlobField(*CurrentReport, *ScratchList, *this);
+        CurrentReport->FetchBlobField(*ScratchList, *this);
         if (UseBlobPicture)
             shown = &BlobPicture;
     }
     CalcGaps();
 
     const TGraphic* graphic = shown->Graphic();
-    const bool hasPicture = graphic && !graphic->Empty();
     const int32_t pictureWidth = graphic ? graphic->Width() : 0;
     const int32_t pictureHeight = graphic ? graphic->Height() : 0;
+    // A picture without area (a metafile with an empty frame) has nothing
+    // to draw, and no proportions to keep.
+    const bool hasPicture = graphic && !graphic->Empty() && pictureWidth > 0 && pictureHeight > 0;
     if (graphic) {
         Buffer.SetSize(pictureWidth, pictureHeight);
         if (!Buffer.Empty()) {
@@ -232,46 +233,44 @@ void TznPictureView::Draw(TCanvas& canvas)
         font.SetSize(8);
         font.SetStyle(0);
         font.SetColor(clBlack);
-        canvas.TextRect(InnerRect, X + 2, Y + 2, "[Immagine]");
+        canvas.TextRect(InnerRect, ClampCoordinate(static_cast<int64_t>(X) + 2),
+                        ClampCoordinate(static_cast<int64_t>(Y) + 2), "[Immagine]");
     } else if (hasPicture) {
-        const int32_t innerWidth = InnerRect.Right - InnerRect.Left;
-        const int32_t innerHeight = InnerRect.Bottom - InnerRect.Top;
+        const int64_t innerWidth = WidthOf(InnerRect);
+        const int64_t innerHeight = HeightOf(InnerRect);
         TRect r = InnerRect;
         if (Flags & pfStretched) {
             if (Flags & pfKeepAspect) {
                 const double kx = static_cast<double>(Width) / pictureWidth;
                 const double ky = static_cast<double>(Height) / pictureHeight;
                 if (kx < ky)
-                    r.Bottom = ClampToInt32(InnerRect.Top + Round(pictureHeight * kx));
+                    r.Bottom = ClampCoordinate(InnerRect.Top + Round(pictureHeight * kx));
                 else
-                    r.Right = ClampToInt32(InnerRect.Left + Round(pictureWidth * ky));
+                    r.Right = ClampCoordinate(InnerRect.Left + Round(pictureWidth * ky));
                 if (Flags & pfCentered)
-                    Offset(r, (innerWidth - r.Width()) / 2, (innerHeight - r.Height()) / 2);
+                    Offset(r, (innerWidth - WidthOf(r)) / 2, (innerHeight - HeightOf(r)) / 2);
             }
             canvas.SetStretchBltMode(HALFTONE);
             canvas.StretchDraw(r, Buffer);
         } else {
             if (Flags & pfCentered)
                 Offset(r, (innerWidth - pictureWidth) / 2, (innerHeight - pictureHeight) / 2);
+            const int64_t x = X;
+            const int64_t y = Y;
             const int saved = canvas.SaveDC();
-            canvas.IntersectClipRect(X, Y, X + Width + 1, Y + Height + 1);
+            canvas.IntersectClipRect(X, Y, ClampCoordinate(x + Width + 1), ClampCoordinate(y + Height + 1));
             canvas.SetStretchBltMode(HALFTONE);
-            canvas.StretchDraw({r.Left, r.Top, r.Left + Buffer.Width(), r.Top + Buffer.Height()}, Buffer);
+            canvas.StretchDraw({r.Left, r.Top, ClampCoordinate(static_cast<int64_t>(r.Left) + Buffer.Width()),
+                                ClampCoordinate(static_cast<int64_t>(r.Top) + Buffer.Height())},
+                               Buffer);
             canvas.RestoreDC(saved);
         }
     }
 
     DrawFrame();
 
-    if (!Visible) {
-        TPen& pen = canvas.Pen();
-        pen.SetColor(clRed);
-        pen.SetWidth(2);
-        canvas.MoveTo(X, Y);
-        canvas.LineTo(X + Width, Y + Height);
-        canvas.MoveTo(X + Width, Y);
-        canvas.LineTo(X, Y + Height);
-    }
+    if (!Visible)
+        DrawHiddenCross();
 }
 
 } // namespace zn

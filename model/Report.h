@@ -82,10 +82,21 @@ public:
 
     // The evaluator's value callback while this report owns it.
     void ResolveIdentifier(const std::string& name, const std::vector<std::string>* args, Variant& value);
+    // The display text of one bracketed expression (the text between the
+    // brackets) of CurrentView, by its display format; in the aggregate
+    // pre-pass the plain text. Result is left alone after a build error and
+    // when the value fails (which records "Errore. " + its message).
+    void GetFormattedValue(const std::string& text, std::string& result);
+    // When BLOB fields are bound and the first line is "[name]...": loads the
+    // BLOB field of that report value or data-source field into view.
+    void FetchBlobField(TStringList& lines, TznView& view);
 
     // The report file's contents (read and written with the report file).
     void ReadFromStream(TStream& stream);
     void WriteToStream(TStream& stream);
+    // The prepared pages from and to a prepared-report file (".znp" added to a name without any dot).
+    void OpenPreparedFile(const std::string& fileName);
+    void SavePreparedFile(const std::string& fileName);
 
     // "Owner.Name", or the name alone without an owner.
     std::string PathName() const;

@@ -107,6 +107,49 @@ bool ReadDeclaration(TStream& stream, Declaration& d)
            stream.ReadBytes(reserved, 2) && stream.ReadI32(d.RangeEndCount);
 }
 
+// The data-set declarations, into the report's (empty) list. A component
+// that is missing or no data set is skipped with a warning; a name that is
+// no identifier raises to the caller; running out of bytes is damage.
+void ReadDeclarations(TznReport& report, TStream& stream)
+{
+    int32_t count = 0;
+    stream.ReadI32(count);
+    if (count > 0 && count > stream.Remaining() / MinDeclarationBytes)
+        throw FileDamage();
+    for (int32_t i = 0; i < count; ++i) {
+        Declaration d;
+        if (!ReadDeclaration(stream, d))
+            throw FileDamage();
+        std::unique_ptr<TznDataset> source;
+        if (d.Kind == 0) {
+            source = std::make_unique<TznDataset>();
+        } else {
+            auto* dataSet = dynamic_cast<TDataSet*>(FindComponentByPath(d.ComponentPath));
+            if (!dataSet) {
+                MessageBox(MissingDataSetText + d.ComponentPath, "Attenzione", MessageIcon::Warning);
+                continue;
+            }
+            auto bound = std::make_unique<TznDBDataSet>();
+            bound->SetDataSet(dataSet);
+            if (FileVersion >= 27) {
+                bound->Filtered = d.Filtered == 1;
+                bound->Filter = d.Filter;
+            }
+            source = std::move(bound);
+        }
+        source->SetName(d.Name);
+        source->RangeBegin = static_cast<TRangeBegin>(d.RangeBegin);
+        source->RangeEnd = static_cast<TRangeEnd>(d.RangeEnd);
+        source->RangeEndCount = d.RangeEndCount;
+        // A name already listed keeps its first source.
+        int listed = 0;
+        if (!report.DataSets->Find(d.Name, listed)) {
+            report.DataSets->AddObject(d.Name, source.get());
+            source.release();
+        }
+    }
+}
+
 // What a declaration stores as the path of a bound data-set component:
 // "Owner.Component", the component's name alone when it has no owner, and
 // nothing without a component. The last two cannot be found on reading,
@@ -300,43 +343,8 @@ void TznReport::ReadFromStream(TStream& stream)
     bool damaged = false;
     try {
         try {
-            if (FileVersion >= 23) {
-                int32_t count = 0;
-                stream.ReadI32(count);
-                if (count > 0 && count > stream.Remaining() / MinDeclarationBytes)
-                    throw FileDamage();
-                for (int32_t i = 0; i < count; ++i) {
-                    Declaration d;
-                    if (!ReadDeclaration(stream, d))
-                        throw FileDamage();
-                    std::unique_ptr<TznDataset> source;
-                    if (d.Kind == 0) {
-                        source = std::make_unique<TznDataset>();
-                    } else {
-                        auto* dataSet = dynamic_cast<TDataSet*>(FindComponentByPath(d.ComponentPath));
-                        if (!dataSet) {
-                            MessageBox(MissingDataSetText + d.ComponentPath, "Attenzione", MessageIcon::Warning);
-                            continue;
-                        }
-                        auto bound = std::make_unique<TznDBDataSet>();
-                        bound->SetDataSet(dataSet);
-                        if (FileVersion >= 27) {
-                            bound->Filtered = d.Filtered == 1;
-                            bound->Filter = d.Filter;
-                        }
-                        source = std::move(bound);
-                    }
-                    source->SetName(d.Name); // a name that is no identifier raises to the caller
-                    source->RangeBegin = static_cast<TRangeBegin>(d.RangeBegin);
-                    source->RangeEnd = static_cast<TRangeEnd>(d.RangeEnd);
-                    source->RangeEndCount = d.RangeEndCount;
-                    int listed = 0;
-                    if (!DataSets->Find(d.Name, listed)) {
-                        DataSets->AddObject(d.Name, source.get());
-                        source.release();
-                    }
-                }
-            }
+            if (FileVersion >= 23)
+                ReadDeclarations(*this, stream);
         } catch (const FileDamage&) {
             damaged = true;
         }

@@ -1,24 +1,10 @@
 #include "model/SubReportView.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "platform/Canvas.h"
 #include "platform/Font.h"
 #include "platform/Stream.h"
 
 namespace zn {
-
-namespace {
-
-// Sums of coordinates from a damaged file may leave the 32-bit range.
-int32_t Clamp32(int64_t value)
-{
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
-}
-
-} // namespace
 
 std::string SubReportCaption(int32_t subPage)
 {
@@ -52,11 +38,12 @@ void DrawSubReport(TznSubReportView& view, TCanvas& canvas)
     brush.SetBitmap(nullptr);
     brush.SetColor(clWhite);
 
+    // In 64 bits: coordinates from a damaged file may be near the limits.
     const int64_t x = view.X;
     const int64_t y = view.Y;
-    canvas.Rectangle(view.X, view.Y, Clamp32(x + view.Width + 1), Clamp32(y + view.Height + 1));
+    canvas.Rectangle(view.X, view.Y, ClampCoordinate(x + view.Width + 1), ClampCoordinate(y + view.Height + 1));
     brush.SetStyle(TBrushStyle::bsClear);
-    canvas.TextRect(view.InnerRect, Clamp32(x + 2), Clamp32(y + 2), SubReportCaption(view.SubPage));
+    canvas.TextRect(view.InnerRect, ClampCoordinate(x + 2), ClampCoordinate(y + 2), SubReportCaption(view.SubPage));
 }
 
 void LoadSubReportFromStream(TznSubReportView& view, TStream& stream)

@@ -39,13 +39,6 @@ constexpr bool IsBreakCharacter(char32_t ch) { return ch == U' ' || ch == U',' |
 // and the rest continues on the next line, so no text is lost.
 void WrapTextLine(std::string_view s, int32_t maxWidth, const FontMetrics& metrics, TStringList& lines);
 
-// A page coordinate from a 64-bit sum of coordinates, kept within the
-// 32-bit range (positions and sizes read from a damaged file may be huge).
-constexpr int32_t ClampCoordinate(int64_t value)
-{
-    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
-}
-
 // Cuts every line of Lines that holds a carriage return followed by a line
 // feed into the text before it and a new line below with the text after it
 // (examined again). A lone CR or LF stays in its line.

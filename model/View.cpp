@@ -24,16 +24,21 @@ constexpr uint8_t FirstVersionWithName = 23;
 constexpr uint8_t FirstUnscaledVersion = 24;
 
 // Sums of coordinates from a file may leave the 32-bit range.
-int32_t Clamp32(int64_t value)
-{
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
+int32_t Add(int64_t a, int64_t b) { return ClampCoordinate(a + b); }
 
-int32_t Add(int64_t a, int64_t b) { return Clamp32(a + b); }
+// The frame pen's reach from its centre line: `outside` (FrameWidth div 2)
+// towards the left and top, `inside` ((FrameWidth - 1) div 2) towards the
+// right and bottom; in 64 bits, since a damaged file may hold any width.
+struct FrameReach {
+    int64_t outside;
+    int64_t inside;
+};
+
+FrameReach ReachOf(int32_t frameWidth)
+{
+    const int64_t width = frameWidth;
+    return {width / 2, (width - 1) / 2};
+}
 
 // Text, no sub-format, 2 decimals, the decimal separator's Windows-1252 code.
 uint32_t NewObjectFormat()
@@ -130,7 +135,7 @@ int32_t ScaleOldCoordinate(int32_t value)
     const int64_t away = product < 0 ? -1 : 1;
     if (twice > denominator || (twice == denominator && quotient % 2 != 0))
         quotient += away;
-    return Clamp32(quotient);
+    return ClampCoordinate(quotient);
 }
 
 TznView::TznView(TznReport* report) : TznView(report, "TznView") {}
@@ -151,10 +156,9 @@ bool TznView::IsDataBand() const { return false; }
 
 void TznView::CalcGaps()
 {
-    const int32_t h = FrameWidth / 2;
-    const int32_t q = (FrameWidth - 1) / 2;
-    GapX = h + 2;
-    GapY = h / 2 + 1;
+    const auto [h, q] = ReachOf(FrameWidth);
+    GapX = static_cast<int32_t>(h + 2);
+    GapY = static_cast<int32_t>(h / 2 + 1);
     InnerRect.Left = (FrameSides & frLeft) ? Add(X, q) : X;
     InnerRect.Top = (FrameSides & frTop) ? Add(Y, q) : Y;
     InnerRect.Right = Add(static_cast<int64_t>(X) + Width + 1, (FrameSides & frRight) ? -h : 0);
@@ -194,8 +198,8 @@ void TznView::DrawFrame()
     const int64_t right = x + Width;
     const int64_t bottom = y + Height;
     auto line = [&c](int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
-        c.MoveTo(Clamp32(x1), Clamp32(y1));
-        c.LineTo(Clamp32(x2), Clamp32(y2));
+        c.MoveTo(ClampCoordinate(x1), ClampCoordinate(y1));
+        c.LineTo(ClampCoordinate(x2), ClampCoordinate(y2));
     };
 
     if (sides == 0) {
@@ -213,7 +217,7 @@ void TznView::DrawFrame()
         return;
     }
     if (sides == frAllSides) {
-        c.Rectangle(X, Y, Clamp32(right + 1), Clamp32(bottom + 1));
+        c.Rectangle(X, Y, ClampCoordinate(right + 1), ClampCoordinate(bottom + 1));
         return;
     }
     if (sides & frRight)
@@ -268,9 +272,7 @@ void TznView::LoadFromStream(TStream& stream)
     stream.ReadU16(FrameStyle);
     stream.ReadI32(FillColor);
     stream.ReadU32(Format);
-    TStringList formatLines;
-    ReadMemoBlock(stream, formatLines);
-    FormatString = formatLines.Count() > 0 ? formatLines.Strings(0) : std::string();
+    FormatString = ReadOneLineBlock(stream);
     ReadMemoBlock(stream, Memo);
 
     if (FileVersion >= FirstVersionWithName) {
@@ -305,9 +307,7 @@ void TznView::SaveToStream(TStream& stream)
     stream.WriteU16(FrameStyle);
     stream.WriteI32(FillColor);
     stream.WriteU32(Format);
-    TStringList formatLines;
-    formatLines.Add(FormatString);
-    WriteMemoBlock(stream, formatLines);
+    WriteOneLineBlock(stream, FormatString);
     WriteMemoBlock(stream, Memo);
     stream.WriteU8(Visible ? 1 : 0);
     stream.WriteShortString(Name);
@@ -317,11 +317,10 @@ void TznView::LoadFromBlob(TField& /*field*/) {}
 
 TRect TznView::GetClipRgn(bool grow) const
 {
-    const int32_t outside = FrameWidth / 2;
-    const int32_t inside = (FrameWidth - 1) / 2;
+    const auto [outside, inside] = ReachOf(FrameWidth);
     TRect r;
-    r.Left = (FrameSides & frLeft) ? Add(X, -static_cast<int64_t>(outside)) : X;
-    r.Top = (FrameSides & frTop) ? Add(Y, -static_cast<int64_t>(outside)) : Y;
+    r.Left = (FrameSides & frLeft) ? Add(X, -outside) : X;
+    r.Top = (FrameSides & frTop) ? Add(Y, -outside) : Y;
     r.Right = Add(static_cast<int64_t>(X) + Width + 1, (FrameSides & frRight) ? inside : 0);
     r.Bottom = Add(static_cast<int64_t>(Y) + Height + 1, (FrameSides & frBottom) ? inside : 0);
     if (grow) {
@@ -337,6 +336,21 @@ void TznView::BeginDraw(TCanvas& canvas)
 {
     Canvas = &canvas;
     CurrentView = this;
+}
+
+void TznView::DrawHiddenCross()
+{
+    if (!Canvas)
+        return;
+    TCanvas& c = *Canvas;
+    c.Pen().SetColor(clRed);
+    c.Pen().SetWidth(2);
+    const int32_t right = Add(X, Width);
+    const int32_t bottom = Add(Y, Height);
+    c.MoveTo(X, Y);
+    c.LineTo(right, bottom);
+    c.MoveTo(right, Y);
+    c.LineTo(X, bottom);
 }
 
 TznSubReportView::TznSubReportView(TznReport* report) : TznView(report, "TznSubReportView")

@@ -38,6 +38,13 @@ enum : uint16_t {
     frAllSides = frRight | frBottom | frLeft | frTop,
 };
 
+// A page coordinate from a 64-bit sum of coordinates, kept within the
+// 32-bit range (positions and sizes read from a damaged file may be huge).
+constexpr int32_t ClampCoordinate(int64_t value)
+{
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<int32_t>(value);
+}
+
 // Position and size kept by the page-building engine before a band is split.
 struct TViewBox {
     int32_t X = 0;
@@ -81,6 +88,10 @@ public:
     // Sets Canvas and makes the object the engine's CurrentView, so that
     // what a draw evaluates refers to it.
     void BeginDraw(TCanvas& canvas);
+
+    // The red cross over a hidden object in design drawing: corner to
+    // corner, pen width 2, on Canvas.
+    void DrawHiddenCross();
 
     // Fields, in declaration order.
     std::string Name;              // unique among the report's objects, ASCII case ignored; at most 255 characters

@@ -2,6 +2,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Exception.h"
+#include "platform/LittleEndian.h"
 #include "platform/PainterCanvas.h"
 
 #include <algorithm>
@@ -17,12 +18,9 @@ constexpr uint32_t BI_RLE4 = 2;
 constexpr uint32_t BI_BITFIELDS = 3;
 constexpr uint32_t BI_ALPHABITFIELDS = 6;
 
-uint16_t rd16(std::span<const uint8_t> d, size_t off) { return static_cast<uint16_t>(d[off] | (d[off + 1] << 8)); }
-uint32_t rd32(std::span<const uint8_t> d, size_t off)
-{
-    return static_cast<uint32_t>(d[off]) | (static_cast<uint32_t>(d[off + 1]) << 8) |
-           (static_cast<uint32_t>(d[off + 2]) << 16) | (static_cast<uint32_t>(d[off + 3]) << 24);
-}
+using le::U16;
+using le::U32;
+
 void wr16(std::vector<uint8_t>& v, uint16_t x)
 {
     v.push_back(static_cast<uint8_t>(x));
@@ -181,11 +179,11 @@ void TBitmap::ReleaseCanvas() { detachCanvas(); }
 
 void TBitmap::Draw(TCanvas& canvas, const TRect& dest) const { canvas.DrawBitmap(dest, *this, {0, 0, width_, height_}); }
 
-TBitmap TBitmap::FromDib(std::span<const uint8_t> info, std::span<const uint8_t> bits, bool useAlpha)
+TBitmap TBitmap::FromDib(std::span<const uint8_t> info, std::span<const uint8_t> bits, bool useAlpha, int64_t maxPixels)
 {
     if (info.size() < 12)
         bad("intestazione troppo corta");
-    const uint32_t headerSize = rd32(info, 0);
+    const uint32_t headerSize = U32(info, 0);
     int64_t width = 0;
     int64_t height = 0;
     uint32_t bpp = 0;
@@ -195,30 +193,30 @@ TBitmap TBitmap::FromDib(std::span<const uint8_t> info, std::span<const uint8_t>
     size_t entrySize = 4;
     uint32_t masks[4] = {0, 0, 0, 0};
     if (headerSize == 12) {
-        width = rd16(info, 4);
-        height = rd16(info, 6);
-        bpp = rd16(info, 10);
+        width = U16(info, 4);
+        height = U16(info, 6);
+        bpp = U16(info, 10);
         paletteOffset = 12;
         entrySize = 3;
     } else if (headerSize >= 40 && headerSize <= info.size()) {
-        width = static_cast<int32_t>(rd32(info, 4));
-        height = static_cast<int32_t>(rd32(info, 8));
-        bpp = rd16(info, 14);
-        compression = rd32(info, 16);
-        colorsUsed = rd32(info, 32);
+        width = static_cast<int32_t>(U32(info, 4));
+        height = static_cast<int32_t>(U32(info, 8));
+        bpp = U16(info, 14);
+        compression = U32(info, 16);
+        colorsUsed = U32(info, 32);
         paletteOffset = headerSize;
         if (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) {
             const size_t count = compression == BI_ALPHABITFIELDS ? 4 : 3;
             if (headerSize >= 52) {
                 for (size_t k = 0; k < 3; ++k)
-                    masks[k] = rd32(info, 40 + 4 * k);
+                    masks[k] = U32(info, 40 + 4 * k);
                 if (headerSize >= 56)
-                    masks[3] = rd32(info, 52);
+                    masks[3] = U32(info, 52);
             } else {
                 if (info.size() < headerSize + 4 * count)
                     bad("maschere di colore mancanti");
                 for (size_t k = 0; k < count; ++k)
-                    masks[k] = rd32(info, headerSize + 4 * k);
+                    masks[k] = U32(info, headerSize + 4 * k);
                 paletteOffset += 4 * count;
             }
         }
@@ -228,7 +226,7 @@ TBitmap TBitmap::FromDib(std::span<const uint8_t> info, std::span<const uint8_t>
     const bool topDown = height < 0;
     if (topDown)
         height = -height;
-    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || width * height > MaxPixels)
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide || width * height > std::min(MaxPixels, maxPixels))
         bad("dimensioni non ammesse");
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         bad("profondità di colore non ammessa");
@@ -333,10 +331,10 @@ void TBitmap::LoadFromBytes(std::span<const uint8_t> data)
     if (data.size() < 14 + 12 || data[0] != 'B' || data[1] != 'M')
         bad("manca l'intestazione BM");
     const std::span<const uint8_t> info = data.subspan(14);
-    const uint32_t headerSize = rd32(info, 0);
+    const uint32_t headerSize = U32(info, 0);
     if (headerSize > info.size())
         bad("intestazione troncata");
-    const uint32_t offBits = rd32(data, 10);
+    const uint32_t offBits = U32(data, 10);
     std::span<const uint8_t> bits;
     if (offBits >= 14 + headerSize && offBits <= data.size()) {
         bits = data.subspan(offBits);

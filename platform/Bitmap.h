@@ -4,6 +4,7 @@
 // that metafile bitmap records carry.
 #include "platform/Graphic.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -18,6 +19,11 @@ public:
     // Decoders refuse pictures beyond these before they allocate.
     static constexpr int32_t MaxSide = 32767;
     static constexpr int64_t MaxPixels = int64_t{64} * 1024 * 1024;
+    // Pattern brushes of a metafile: each one at most MaxPatternPixels, and
+    // all that one playback makes together at most MaxPatternBudget, so
+    // that a small damaged file cannot make a huge number of huge brushes.
+    static constexpr int64_t MaxPatternPixels = int64_t{1024} * 1024;
+    static constexpr int64_t MaxPatternBudget = 16 * MaxPatternPixels;
 
     TBitmap();
     // A white, opaque bitmap of that size.
@@ -60,8 +66,10 @@ public:
     // A DIB: info holds the BITMAPINFO (header and colour table), bits the
     // pixel rows as the header lays them out. Throws zn::Exception when the
     // header is not one of the known ones or the bits are shorter than the
-    // header says. useAlpha keeps the fourth byte of 32-bit pixels.
-    static TBitmap FromDib(std::span<const uint8_t> info, std::span<const uint8_t> bits, bool useAlpha = false);
+    // header says, or it has more than maxPixels pixels (refused before
+    // anything is allocated). useAlpha keeps the fourth byte of 32-bit pixels.
+    static TBitmap FromDib(std::span<const uint8_t> info, std::span<const uint8_t> bits, bool useAlpha = false,
+                           int64_t maxPixels = MaxPixels);
     // A 40-byte BITMAPINFOHEADER followed by bottom-up 32-bit BI_RGB rows.
     std::vector<uint8_t> DibHeader() const;
     std::vector<uint8_t> DibBits() const;
@@ -73,6 +81,17 @@ private:
     int32_t height_ = 0;
     std::vector<uint32_t> pixels_;
     std::unique_ptr<TCanvas> canvas_;
+};
+
+// The pixels that the pattern brushes of one metafile playback may still take.
+class TPatternBudget {
+public:
+    // The most pixels the next pattern may have.
+    int64_t Allowed() const { return std::min(TBitmap::MaxPatternPixels, TBitmap::MaxPatternBudget - used_); }
+    void Take(const TBitmap& pattern) { used_ += int64_t{pattern.Width()} * pattern.Height(); }
+
+private:
+    int64_t used_ = 0;
 };
 
 // An 8 x 8 (or size x size) pattern: even where x + y is even, odd elsewhere.

@@ -127,11 +127,7 @@ void TCanvas::needFont()
     ownFont_ = false;
     realizeFont(selectedFont_);
     metrics_ = FontMetricsRegistry::get(selectedFont_);
-    const uint32_t rgb = ColorToRGB(font_.Color());
-    if (rgb != dc_.textColor) {
-        applyTextColor(rgb);
-        dc_.textColor = rgb;
-    }
+    SetTextColor(ColorToRGB(font_.Color()));
     fontValid_ = true;
 }
 
@@ -151,16 +147,8 @@ void TCanvas::needBrush()
     // The background of text follows the brush: a solid brush paints it.
     const uint32_t rgb = ColorToRGB(brush_.Color());
     const bool solid = brush_.Style() == TBrushStyle::bsSolid;
-    const uint32_t bk = solid ? rgb : (~rgb & 0xFFFFFF);
-    const int mode = solid ? OPAQUE : TRANSPARENT;
-    if (bk != dc_.bkColor) {
-        applyBkColor(bk);
-        dc_.bkColor = bk;
-    }
-    if (mode != dc_.bkMode) {
-        applyBkMode(mode);
-        dc_.bkMode = mode;
-    }
+    SetBkColor(solid ? rgb : (~rgb & 0xFFFFFF));
+    SetBkMode(solid ? OPAQUE : TRANSPARENT);
     brushValid_ = true;
 }
 
@@ -208,17 +196,11 @@ void buildText(const std::string& text, std::span<const int32_t> dx, const FontM
     advances.reserve(points.size());
     for (size_t i = 0; i < points.size(); ++i) {
         const char32_t cp = points[i];
-        const int32_t advance = i < dx.size() ? dx[i] : metrics.charWidth(cp);
-        if (cp >= 0x10000) {
-            const char32_t v = cp - 0x10000;
-            units.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-            advances.push_back(advance);
+        unicode::AppendUtf16(units, cp);
+        // A surrogate pair carries the advance on its first unit.
+        advances.push_back(i < dx.size() ? dx[i] : metrics.charWidth(cp));
+        if (advances.size() < units.size())
             advances.push_back(0);
-        } else {
-            units.push_back(static_cast<char16_t>(cp));
-            advances.push_back(advance);
-        }
     }
 }
 
@@ -324,11 +306,11 @@ int TCanvas::SaveDC()
 
 bool TCanvas::RestoreDC(int saved)
 {
-    const int count = static_cast<int>(saved_.size());
-    const int target = saved > 0 ? saved - 1 : count + saved;
-    if (saved == 0 || target < 0 || target >= count)
+    const int64_t count = static_cast<int64_t>(saved_.size());
+    const int64_t target = SavedStateIndex(saved, count);
+    if (target < 0)
         return false;
-    deviceRestoreDC(target - count);
+    deviceRestoreDC(static_cast<int>(target - count));
     dc_ = saved_[static_cast<size_t>(target)];
     saved_.resize(static_cast<size_t>(target));
     // The device took back the objects it had then.
@@ -350,69 +332,54 @@ TRect TCanvas::deviceBounds() const { return {-32768, -32768, 32767, 32767}; }
 
 TRect TCanvas::ClipRect() const { return dc_.clip ? *dc_.clip : deviceBounds(); }
 
-int TCanvas::SetBkMode(int mode)
+namespace {
+
+// A device value that is recorded only when it changes; answers the one before.
+template <typename T, typename Apply>
+T changeDeviceValue(T& current, T value, Apply apply)
 {
-    const int previous = dc_.bkMode;
-    if (mode != TRANSPARENT && mode != OPAQUE)
-        return 0;
-    if (mode != previous) {
-        applyBkMode(mode);
-        dc_.bkMode = mode;
+    const T previous = current;
+    if (value != previous) {
+        apply(value);
+        current = value;
     }
     return previous;
+}
+
+} // namespace
+
+int TCanvas::SetBkMode(int mode)
+{
+    if (mode != TRANSPARENT && mode != OPAQUE)
+        return 0;
+    return changeDeviceValue(dc_.bkMode, mode, [this](int m) { applyBkMode(m); });
 }
 
 uint32_t TCanvas::SetBkColor(uint32_t rgb)
 {
-    const uint32_t previous = dc_.bkColor;
-    rgb &= 0xFFFFFF;
-    if (rgb != previous) {
-        applyBkColor(rgb);
-        dc_.bkColor = rgb;
-    }
-    return previous;
+    return changeDeviceValue(dc_.bkColor, rgb & 0xFFFFFF, [this](uint32_t c) { applyBkColor(c); });
 }
 
 uint32_t TCanvas::SetTextColor(uint32_t rgb)
 {
-    const uint32_t previous = dc_.textColor;
-    rgb &= 0xFFFFFF;
-    if (rgb != previous) {
-        applyTextColor(rgb);
-        dc_.textColor = rgb;
-    }
-    return previous;
+    return changeDeviceValue(dc_.textColor, rgb & 0xFFFFFF, [this](uint32_t c) { applyTextColor(c); });
 }
 
 uint32_t TCanvas::SetTextAlign(uint32_t align)
 {
-    const uint32_t previous = dc_.textAlign;
-    if (align != previous) {
-        applyTextAlign(align);
-        dc_.textAlign = align;
-    }
-    return previous;
+    return changeDeviceValue(dc_.textAlign, align, [this](uint32_t a) { applyTextAlign(a); });
 }
 
 int TCanvas::SetStretchBltMode(int mode)
 {
-    const int previous = dc_.stretchMode;
     if (mode < BLACKONWHITE || mode > HALFTONE)
         return 0;
-    if (mode != previous) {
-        applyStretchMode(mode);
-        dc_.stretchMode = mode;
-    }
-    return previous;
+    return changeDeviceValue(dc_.stretchMode, mode, [this](int m) { applyStretchMode(m); });
 }
 
 void TCanvas::SelectFont(const TLogFont& font)
 {
-    const uint32_t rgb = ColorToRGB(font_.Color());
-    if (rgb != dc_.textColor) {
-        applyTextColor(rgb);
-        dc_.textColor = rgb;
-    }
+    SetTextColor(ColorToRGB(font_.Color()));
     selectedFont_ = font;
     realizeFont(font);
     metrics_ = FontMetricsRegistry::get(font);

@@ -1,87 +1,14 @@
 #include "platform/Codec.h"
 
-#include <array>
+#include "platform/UnicodeText.h"
 
 namespace zn {
 
 namespace {
 
-// Code points of the bytes 0x80 to 0x9F; the rest of the code page is Latin-1.
-constexpr std::array<char32_t, 32> kHighTable{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-// Reads one character at `pos` and advances past it. A malformed sequence
-// (bad lead byte, missing continuation, overlong form, surrogate, beyond
-// U+10FFFF) consumes one byte and answers false.
-bool NextCodePoint(std::string_view s, size_t& pos, char32_t& cp)
-{
-    const auto b0 = static_cast<unsigned char>(s[pos]);
-    if (b0 < 0x80) {
-        cp = b0;
-        ++pos;
-        return true;
-    }
-    size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        length = 2;
-        value = b0 & 0x1F;
-        minimum = 0x80;
-    } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-        length = 3;
-        value = b0 & 0x0F;
-        minimum = 0x800;
-    } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-        length = 4;
-        value = b0 & 0x07;
-        minimum = 0x10000;
-    } else {
-        ++pos;
-        return false;
-    }
-    if (pos + length > s.size()) {
-        ++pos;
-        return false;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        const auto b = static_cast<unsigned char>(s[pos + i]);
-        if ((b & 0xC0) != 0x80) {
-            ++pos;
-            return false;
-        }
-        value = (value << 6) | (b & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        ++pos;
-        return false;
-    }
-    cp = value;
-    pos += length;
-    return true;
-}
+using unicode::AppendUtf8;
+using unicode::Cp1252ToCodePoint;
+using unicode::NextUtf8;
 
 // Byte offset just after `chars` characters from the start (or the end).
 size_t OffsetOfChar(std::string_view s, int64_t chars)
@@ -89,7 +16,7 @@ size_t OffsetOfChar(std::string_view s, int64_t chars)
     size_t pos = 0;
     char32_t cp = 0;
     while (chars > 0 && pos < s.size()) {
-        NextCodePoint(s, pos, cp);
+        NextUtf8(s, pos, cp);
         --chars;
     }
     return pos;
@@ -104,9 +31,9 @@ int AnsiByteOf(char32_t codePoint)
 {
     if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF))
         return static_cast<int>(codePoint);
-    for (size_t i = 0; i < kHighTable.size(); ++i)
-        if (kHighTable[i] == codePoint)
-            return static_cast<int>(0x80 + i);
+    for (int b = 0x80; b < 0xA0; ++b)
+        if (Cp1252ToCodePoint(static_cast<uint8_t>(b)) == codePoint)
+            return b;
     return -1;
 }
 
@@ -115,13 +42,10 @@ std::string DecodeAnsi(std::string_view bytes)
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
+        if (static_cast<unsigned char>(c) < 0x80)
             out.push_back(c);
-        else if (b < 0xA0)
-            AppendUtf8(out, kHighTable[b - 0x80]);
         else
-            AppendUtf8(out, b);
+            AppendUtf8(out, Cp1252ToCodePoint(static_cast<uint8_t>(c)));
     }
     return out;
 }
@@ -133,7 +57,7 @@ std::string EncodeAnsi(std::string_view utf8)
     size_t pos = 0;
     char32_t cp = 0;
     while (pos < utf8.size()) {
-        if (!NextCodePoint(utf8, pos, cp)) {
+        if (!NextUtf8(utf8, pos, cp)) {
             out.push_back('?');
             continue;
         }
@@ -149,7 +73,7 @@ int64_t AnsiLength(std::string_view utf8)
     size_t pos = 0;
     char32_t cp = 0;
     while (pos < utf8.size()) {
-        NextCodePoint(utf8, pos, cp);
+        NextUtf8(utf8, pos, cp);
         ++count;
     }
     return count;

@@ -5,7 +5,6 @@
 #include "platform/GdiPainter.h"
 #include "platform/Metafile.h"
 #include "platform/PainterCanvas.h"
-#include "platform/UnicodeText.h"
 #include "platform/Wmf.h"
 
 #include <QPainterPath>
@@ -283,54 +282,27 @@ private:
         if (!t)
             return;
         DcState& s = playback_.state();
-        GdiTextRun run;
-        run.x = t->reference.X;
-        run.y = t->reference.Y;
-        if (s.textAlign & TA_UPDATECP) {
-            run.x = s.posX;
-            run.y = s.posY;
-        }
-        run.font = s.font;
-        run.align = s.textAlign;
-        run.textColor = s.textColor;
-        run.opaqueBackground = s.bkMode == OPAQUE;
-        run.bkColor = s.bkColor;
-        run.options = t->options;
+        std::optional<QRectF> rect;
+        if (!(t->options & 0x100))  // ETO_NO_RECT
+            rect = QRectF(QPointF(t->rect.Left, t->rect.Top), QPointF(t->rect.Right, t->rect.Bottom));
+        GdiTextRun run = TextRunIn(s, t->reference.X, t->reference.Y, t->options, rect);
         // Glyph numbers are drawn as they are, one advance each.
         run.glyphIndexes = (t->options & 0x10) != 0;
-        if (!(t->options & 0x100))
-            run.rect = QRectF(QPointF(t->rect.Left, t->rect.Top), QPointF(t->rect.Right, t->rect.Bottom));
         const auto metrics = FontMetricsRegistry::get(s.font);
-        if (t->wide) {
-            for (size_t i = 0; i < t->units.size(); ++i) {
-                const char16_t u = t->units[i];
-                char32_t cp = u;
-                double adv = i < t->dx.size() ? t->dx[i] : 0;
-                if (!run.glyphIndexes && u >= 0xD800 && u <= 0xDBFF && i + 1 < t->units.size() && t->units[i + 1] >= 0xDC00 &&
-                    t->units[i + 1] <= 0xDFFF) {
-                    cp = 0x10000 + ((u - 0xD800) << 10) + (t->units[i + 1] - 0xDC00);
-                    adv += i + 1 < t->dx.size() ? t->dx[i + 1] : 0;
-                    ++i;
-                }
-                if (t->dx.empty())
-                    adv = run.glyphIndexes ? metrics->textMetric().AveCharWidth : metrics->charWidth(cp);
-                run.text.push_back(cp);
-                run.advances.push_back(adv);
-            }
+        if (!t->wide) {
+            run.addCp1252(std::span(reinterpret_cast<const uint8_t*>(t->bytes.data()), t->bytes.size()), t->dx,
+                          metrics.get());
+        } else if (!run.glyphIndexes) {
+            run.addUtf16(t->units, t->dx, metrics.get());
         } else {
-            for (size_t i = 0; i < t->bytes.size(); ++i) {
-                const char32_t cp = unicode::Cp1252ToCodePoint(static_cast<uint8_t>(t->bytes[i]));
-                run.text.push_back(cp);
-                run.advances.push_back(i < t->dx.size() ? t->dx[i] : metrics->charWidth(cp));
+            for (size_t i = 0; i < t->units.size(); ++i) {
+                run.text.push_back(t->units[i]);
+                run.advances.push_back(i < t->dx.size() ? t->dx[i] : metrics->textMetric().AveCharWidth);
             }
         }
         gdi_.text(run);
-        if (s.textAlign & TA_UPDATECP) {
-            double total = 0;
-            for (double a : run.advances)
-                total += a;
-            s.posX += total;
-        }
+        if (s.textAlign & TA_UPDATECP)
+            s.posX += run.width();
     }
 
     void drawBlt(const Record& r, bool stretch)

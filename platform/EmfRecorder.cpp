@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <numbers>
 
 namespace zn {
@@ -93,7 +94,7 @@ uint32_t TMetafileCanvas::newHandle()
 
 void TMetafileCanvas::release(uint32_t handle)
 {
-    if (handle == 0 || handle >= used_.size())
+    if (handle == 0 || handle >= used_.size() || !used_[handle])
         return;
     // A state saved on the device may still name this object: delete it
     // only when no saved state remains.
@@ -105,8 +106,12 @@ void TMetafileCanvas::release(uint32_t handle)
     used_[handle] = false;
 }
 
-void TMetafileCanvas::replace(Selection& slot, uint32_t handle, std::vector<uint8_t> key)
+void TMetafileCanvas::select(Selection& slot, std::vector<uint8_t> key, const std::function<char*(uint32_t)>& create)
 {
+    if (slot.handle != 0 && key == slot.key)
+        return;  // the device already has this object
+    const uint32_t handle = newHandle();
+    append(create(handle));
     appendSelect(handle);
     const uint32_t old = slot.handle;
     slot.handle = handle;
@@ -126,19 +131,16 @@ void TMetafileCanvas::realizeFont(const TLogFont& font)
                               font.OutPrecision, font.ClipPrecision, font.Quality, font.PitchAndFamily};
     key.insert(key.end(), flags, flags + 8);
     key.insert(key.end(), font.FaceName.begin(), font.FaceName.end());
-    if (font_.handle != 0 && key == font_.key)
-        return;
-
-    std::u16string face = unicode::CodePointsToUtf16(unicode::Utf8ToCodePoints(font.FaceName));
-    face.resize(std::min<size_t>(face.size(), U_LF_FACESIZE - 1));
-    uint16_t faceName[U_LF_FACESIZE] = {};
-    std::copy(face.begin(), face.end(), faceName);
-    U_LOGFONT lf = logfont_set(font.Height, font.Width, font.Escapement, font.Orientation, font.Weight, font.Italic,
-                               font.Underline, font.StrikeOut, font.CharSet, font.OutPrecision, font.ClipPrecision,
-                               font.Quality, font.PitchAndFamily, faceName);
-    const uint32_t handle = newHandle();
-    append(U_EMREXTCREATEFONTINDIRECTW_set(handle, reinterpret_cast<const char*>(&lf), nullptr));
-    replace(font_, handle, std::move(key));
+    select(font_, std::move(key), [&](uint32_t handle) {
+        std::u16string face = unicode::CodePointsToUtf16(unicode::Utf8ToCodePoints(font.FaceName));
+        face.resize(std::min<size_t>(face.size(), U_LF_FACESIZE - 1));
+        uint16_t faceName[U_LF_FACESIZE] = {};
+        std::copy(face.begin(), face.end(), faceName);
+        U_LOGFONT lf = logfont_set(font.Height, font.Width, font.Escapement, font.Orientation, font.Weight, font.Italic,
+                                   font.Underline, font.StrikeOut, font.CharSet, font.OutPrecision, font.ClipPrecision,
+                                   font.Quality, font.PitchAndFamily, faceName);
+        return U_EMREXTCREATEFONTINDIRECTW_set(handle, reinterpret_cast<const char*>(&lf), nullptr);
+    });
 }
 
 void TMetafileCanvas::realizePen(const TPen& pen)
@@ -152,11 +154,8 @@ void TMetafileCanvas::realizePen(const TPen& pen)
     appendKey(key, style);
     appendKey(key, color);
     appendKey(key, width);
-    if (pen_.handle != 0 && key == pen_.key)
-        return;
-    const uint32_t handle = newHandle();
-    append(U_EMRCREATEPEN_set(handle, logpen_set(style, U_POINT{width, 0}, cref(color))));
-    replace(pen_, handle, std::move(key));
+    select(pen_, std::move(key),
+           [&](uint32_t handle) { return U_EMRCREATEPEN_set(handle, logpen_set(style, U_POINT{width, 0}, cref(color))); });
 }
 
 void TMetafileCanvas::realizeBrush(const TBrush& brush)
@@ -167,14 +166,13 @@ void TMetafileCanvas::realizeBrush(const TBrush& brush)
         const TBitmap* bitmap = brush.Bitmap().get();
         appendKey(key, bitmap);
         appendKey(key, bitmap->Width());
-        if (brush_.handle != 0 && key == brush_.key)
-            return;
-        std::vector<uint8_t> header = bitmap->DibHeader();
-        std::vector<uint8_t> bits = bitmap->DibBits();
-        const uint32_t handle = newHandle();
-        append(U_EMRCREATEDIBPATTERNBRUSHPT_set(handle, U_DIB_RGB_COLORS, reinterpret_cast<PU_BITMAPINFO>(header.data()),
-                                                static_cast<uint32_t>(bits.size()), reinterpret_cast<const char*>(bits.data())));
-        replace(brush_, handle, std::move(key));
+        select(brush_, std::move(key), [&](uint32_t handle) {
+            std::vector<uint8_t> header = bitmap->DibHeader();
+            const std::vector<uint8_t> bits = bitmap->DibBits();
+            return U_EMRCREATEDIBPATTERNBRUSHPT_set(handle, U_DIB_RGB_COLORS, reinterpret_cast<PU_BITMAPINFO>(header.data()),
+                                                    static_cast<uint32_t>(bits.size()),
+                                                    reinterpret_cast<const char*>(bits.data()));
+        });
         return;
     }
     uint32_t style = U_BS_SOLID;
@@ -190,11 +188,9 @@ void TMetafileCanvas::realizeBrush(const TBrush& brush)
     appendKey(key, style);
     appendKey(key, color);
     appendKey(key, hatch);
-    if (brush_.handle != 0 && key == brush_.key)
-        return;
-    const uint32_t handle = newHandle();
-    append(U_EMRCREATEBRUSHINDIRECT_set(handle, logbrush_set(style, cref(color), static_cast<int32_t>(hatch))));
-    replace(brush_, handle, std::move(key));
+    select(brush_, std::move(key), [&](uint32_t handle) {
+        return U_EMRCREATEBRUSHINDIRECT_set(handle, logbrush_set(style, cref(color), static_cast<int32_t>(hatch)));
+    });
 }
 
 void TMetafileCanvas::applyBkMode(int mode) { append(U_EMRSETBKMODE_set(static_cast<uint32_t>(mode))); }
@@ -340,6 +336,10 @@ void TMetafileCanvas::deviceRestoreDC(int relative)
     append(U_EMRRESTOREDC_set(relative));
     const size_t levels = savedSelections_.size() / 3;
     const size_t target = levels + relative;  // relative is negative and within range
+    // The objects selected until now give way to the saved ones: they go
+    // like any replaced object, once no saved state can name them.
+    for (const Selection* slot : {&font_, &pen_, &brush_})
+        deferredDeletes_.push_back(slot->handle);
     font_ = savedSelections_[target * 3];
     pen_ = savedSelections_[target * 3 + 1];
     brush_ = savedSelections_[target * 3 + 2];

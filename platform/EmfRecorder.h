@@ -9,6 +9,7 @@
 #include "platform/Canvas.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -63,7 +64,9 @@ private:
     void appendSelect(uint32_t handle);
     uint32_t newHandle();
     void release(uint32_t handle);
-    void replace(Selection& slot, uint32_t handle, std::vector<uint8_t> key);
+    // Creates and selects the object that key describes, unless the slot
+    // holds it already; the object it replaces is deleted.
+    void select(Selection& slot, std::vector<uint8_t> key, const std::function<char*(uint32_t handle)>& create);
     // Bounds in device pixels (inclusive), clipped by the clipping box.
     TRect clipped(const TRect& inclusive) const;
     void addBounds(const TRect& inclusive);

@@ -1,5 +1,6 @@
 #include "platform/EmfRecords.h"
 
+#include "platform/Codec.h"
 #include "platform/Exception.h"
 #include "platform/UnicodeText.h"
 
@@ -15,7 +16,6 @@ constexpr size_t MaxObjects = 65536;
 // Bounds that keep a hostile file's saved states and clip lists small.
 constexpr size_t MaxSavedStates = 1024;
 constexpr size_t MaxClipRects = 512;
-constexpr int64_t MaxPatternPixels = 1024 * 1024;
 
 // A zero-sized reference device would divide by zero: take a 96-dpi one.
 void fixDevice(Header& h)
@@ -200,8 +200,13 @@ bool RecordIsSound(const Record& r)
     case EMR_GDICOMMENT: return need(12) && r.fits(12, r.u32(8));
     case EMR_EXTSELECTCLIPRGN: return need(16) && regionFits(r, 8, 16);
     case EMR_FILLRGN: return need(32) && regionFits(r, 24, 32);
+    case EMR_FRAMERGN: return need(40) && regionFits(r, 24, 40);
+    case EMR_INVERTRGN: case EMR_PAINTRGN: return need(28) && regionFits(r, 24, 28);
     case EMR_BITBLT: return need(100) && bitmapFits(r, 84, 88, 92, 96);
     case EMR_STRETCHBLT: return need(108) && bitmapFits(r, 84, 88, 92, 96);
+    case EMR_MASKBLT: return need(128) && bitmapFits(r, 84, 88, 92, 96) && bitmapFits(r, 112, 116, 120, 124);
+    case EMR_PLGBLT: return need(140) && bitmapFits(r, 96, 100, 104, 108) && bitmapFits(r, 124, 128, 132, 136);
+    case EMR_POLYTEXTOUTA: case EMR_POLYTEXTOUTW: return need(40) && r.fits(40, uint64_t{r.u32(36)} * 40);
     case EMR_SETDIBITSTODEVICE: return need(76) && bitmapFits(r, 48, 52, 56, 60);
     case EMR_STRETCHDIBITS: return need(80) && bitmapFits(r, 48, 52, 56, 60);
     case EMR_CREATEMONOBRUSH: case EMR_CREATEDIBPATTERNBRUSHPT: return need(32) && bitmapFits(r, 16, 20, 24, 28);
@@ -251,7 +256,7 @@ std::optional<TextRecord> ReadTextRecord(const Record& r)
         t.units.resize(chars);
         for (uint64_t i = 0; i < chars; ++i)
             t.units[i] = static_cast<char16_t>(r.u16(static_cast<size_t>(offString + i * 2)));
-    } else {
+    } else if (chars > 0) {
         t.bytes.assign(reinterpret_cast<const char*>(r.data.data() + offString), static_cast<size_t>(chars));
     }
     return t;
@@ -262,12 +267,7 @@ std::optional<std::string> RecordText(const Record& record)
     const auto t = ReadTextRecord(record);
     if (!t)
         return std::nullopt;
-    if (t->wide)
-        return unicode::Utf16ToUtf8(t->units);
-    std::string out;
-    for (char c : t->bytes)
-        unicode::AppendUtf8(out, unicode::Cp1252ToCodePoint(static_cast<uint8_t>(c)));
-    return out;
+    return t->wide ? unicode::Utf16ToUtf8(t->units) : DecodeAnsi(t->bytes);
 }
 
 XForm DcState::logicalToDevice(const Header& header) const
@@ -457,16 +457,14 @@ void Playback::apply(const Record& r)
         break;
     case EMR_POLYLINETO:
     case EMR_POLYBEZIERTO:
-        if (const uint32_t n = r.u32(24); n > 0) {
-            state_.posX = r.i32(28 + (n - 1) * 8);
-            state_.posY = r.i32(32 + (n - 1) * 8);
-        }
-        break;
     case EMR_POLYLINETO16:
     case EMR_POLYBEZIERTO16:
+        // The last point becomes the current position.
         if (const uint32_t n = r.u32(24); n > 0) {
-            state_.posX = r.i16(28 + (n - 1) * 4);
-            state_.posY = r.i16(30 + (n - 1) * 4);
+            const bool small = r.type == EMR_POLYLINETO16 || r.type == EMR_POLYBEZIERTO16;
+            const size_t last = 28 + size_t{n - 1} * (small ? 4 : 8);
+            state_.posX = small ? r.i16(last) : r.i32(last);
+            state_.posY = small ? r.i16(last + 2) : r.i32(last + 4);
         }
         break;
     case EMR_SAVEDC:
@@ -474,10 +472,8 @@ void Playback::apply(const Record& r)
             saved_.push_back(state_);
         break;
     case EMR_RESTOREDC: {
-        const int32_t rel = r.i32(8);
-        const int64_t count = static_cast<int64_t>(saved_.size());
-        const int64_t target = rel < 0 ? count + rel : int64_t{rel} - 1;
-        if (rel != 0 && target >= 0 && target < count) {
+        const int64_t target = SavedStateIndex(r.i32(8), static_cast<int64_t>(saved_.size()));
+        if (target >= 0) {
             state_ = saved_[static_cast<size_t>(target)];
             saved_.resize(static_cast<size_t>(target));
         }
@@ -498,11 +494,13 @@ void Playback::apply(const Record& r)
     case EMR_CREATEDIBPATTERNBRUSHPT: {
         LogBrush brush;
         brush.style = 3;
-        auto bmp = RecordBitmap(r, 16, 20, 24, 28);
-        if (bmp && static_cast<int64_t>(bmp->Width()) * bmp->Height() <= MaxPatternPixels)
+        auto bmp = RecordBitmap(r, 16, 20, 24, 28, patterns_.Allowed());
+        if (bmp) {
+            patterns_.Take(*bmp);
             brush.pattern = std::make_shared<TBitmap>(std::move(*bmp));
-        else
+        } else {
             brush.style = 0;
+        }
         store(r.u32(8), brush);
         break;
     }
@@ -610,7 +608,7 @@ bool Enumerate(std::span<const uint8_t> emf, const std::function<bool(const Reco
 }
 
 std::optional<TBitmap> RecordBitmap(const Record& r, size_t offBmiField, size_t cbBmiField, size_t offBitsField,
-                                    size_t cbBitsField)
+                                    size_t cbBitsField, int64_t maxPixels)
 {
     if (!r.fits(std::max({offBmiField, cbBmiField, offBitsField, cbBitsField}), 4))
         return std::nullopt;
@@ -621,7 +619,7 @@ std::optional<TBitmap> RecordBitmap(const Record& r, size_t offBmiField, size_t 
     if (cbBmi == 0 || cbBits == 0 || !r.fits(offBmi, cbBmi) || !r.fits(offBits, cbBits))
         return std::nullopt;
     try {
-        return TBitmap::FromDib(r.data.subspan(offBmi, cbBmi), r.data.subspan(offBits, cbBits));
+        return TBitmap::FromDib(r.data.subspan(offBmi, cbBmi), r.data.subspan(offBits, cbBits), false, maxPixels);
     } catch (const Exception&) {
         return std::nullopt;
     }

@@ -36,12 +36,12 @@ enum : uint32_t {
     EMR_LINETO = 54, EMR_ARCTO = 55, EMR_POLYDRAW = 56, EMR_BEGINPATH = 59, EMR_ENDPATH = 60,
     EMR_CLOSEFIGURE = 61, EMR_FILLPATH = 62, EMR_STROKEANDFILLPATH = 63, EMR_STROKEPATH = 64,
     EMR_SELECTCLIPPATH = 67, EMR_ABORTPATH = 68, EMR_GDICOMMENT = 70, EMR_FILLRGN = 71,
-    EMR_EXTSELECTCLIPRGN = 75, EMR_BITBLT = 76, EMR_STRETCHBLT = 77, EMR_MASKBLT = 78, EMR_PLGBLT = 79,
+    EMR_FRAMERGN = 72, EMR_INVERTRGN = 73, EMR_PAINTRGN = 74, EMR_EXTSELECTCLIPRGN = 75, EMR_BITBLT = 76, EMR_STRETCHBLT = 77, EMR_MASKBLT = 78, EMR_PLGBLT = 79,
     EMR_SETDIBITSTODEVICE = 80, EMR_STRETCHDIBITS = 81, EMR_EXTCREATEFONTINDIRECTW = 82,
     EMR_EXTTEXTOUTA = 83, EMR_EXTTEXTOUTW = 84, EMR_POLYBEZIER16 = 85, EMR_POLYGON16 = 86,
     EMR_POLYLINE16 = 87, EMR_POLYBEZIERTO16 = 88, EMR_POLYLINETO16 = 89, EMR_POLYPOLYLINE16 = 90,
     EMR_POLYPOLYGON16 = 91, EMR_POLYDRAW16 = 92, EMR_CREATEMONOBRUSH = 93, EMR_CREATEDIBPATTERNBRUSHPT = 94,
-    EMR_EXTCREATEPEN = 95,
+    EMR_EXTCREATEPEN = 95, EMR_POLYTEXTOUTA = 96, EMR_POLYTEXTOUTW = 97,
 };
 
 // Stock objects (SelectObject with the high bit set).
@@ -114,7 +114,9 @@ private:
 
 // True when the fields that the record's type needs lie inside the record
 // (fixed fields, counts times element sizes, offsets with their lengths).
-// Types this module does not know are sound when at least 8 bytes long.
+// Every sound record of a type that carries bounds (the drawing records)
+// holds its bounds at bytes 8 to 23. Types this module does not know are
+// sound when at least 8 bytes long.
 bool RecordIsSound(const Record& record);
 
 struct TextRecord {
@@ -209,6 +211,7 @@ private:
     std::unordered_map<uint32_t, Object> objects_;
     std::vector<DcState> saved_;
     bool inPath_ = false;
+    TPatternBudget patterns_;
 };
 
 // Hands every sound record, with the state the records before it built,
@@ -218,9 +221,9 @@ private:
 bool Enumerate(std::span<const uint8_t> emf, const std::function<bool(const Record&, const DcState&)>& callback);
 
 // The bitmap carried by a record (BITBLT, STRETCHBLT, STRETCHDIBITS,
-// SETDIBITSTODEVICE, pattern brushes): none when it has none or it does
-// not fit the record.
+// SETDIBITSTODEVICE, pattern brushes): none when it has none, it does not
+// fit the record or it has more than maxPixels pixels.
 std::optional<TBitmap> RecordBitmap(const Record& record, size_t offBmiField, size_t cbBmiField, size_t offBitsField,
-                                    size_t cbBitsField);
+                                    size_t cbBitsField, int64_t maxPixels = TBitmap::MaxPixels);
 
 } // namespace zn::emf

@@ -1,6 +1,7 @@
 #include "platform/GdiPainter.h"
 
 #include "platform/GraphicsTypes.h"
+#include "platform/UnicodeText.h"
 
 #include <QGlyphRun>
 #include <QRawFont>
@@ -50,6 +51,40 @@ double uniformScale(const QTransform& t)
 }
 
 } // namespace
+
+void GdiTextRun::addUtf16(std::u16string_view units, std::span<const int32_t> dx, const FontMetrics* widths)
+{
+    for (size_t i = 0; i < units.size();) {
+        const size_t first = i;
+        const char32_t cp = unicode::NextUtf16(units, i);
+        double advance = 0;
+        if (first < dx.size()) {
+            for (size_t k = first; k < i && k < dx.size(); ++k)
+                advance += dx[k];
+        } else if (widths) {
+            advance = widths->charWidth(cp);
+        }
+        text.push_back(cp);
+        advances.push_back(advance);
+    }
+}
+
+void GdiTextRun::addCp1252(std::span<const uint8_t> bytes, std::span<const int32_t> dx, const FontMetrics* widths)
+{
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char32_t cp = unicode::Cp1252ToCodePoint(bytes[i]);
+        text.push_back(cp);
+        advances.push_back(i < dx.size() ? dx[i] : widths ? widths->charWidth(cp) : 0);
+    }
+}
+
+double GdiTextRun::width() const
+{
+    double total = 0;
+    for (double a : advances)
+        total += a;
+    return total;
+}
 
 GdiPainter::GdiPainter(QPainter& painter) : painter_(painter)
 {
@@ -177,31 +212,20 @@ void GdiPainter::band(double a0, double a1, double center, int32_t width, bool h
     const int32_t w = std::max<int32_t>(width, 1);
     const double c0 = center - width / 2;
     const double c1 = c0 + w;
-    QRect r;
-    if (horizontal) {
-        int x0 = dx(a0), x1 = dx(a1), y0 = dy(c0), y1 = dy(c1);
-        if (x1 < x0)
-            std::swap(x0, x1);
-        if (y1 < y0)
-            std::swap(y0, y1);
-        if (width <= 0 || y1 == y0)
-            y1 = y0 + 1;
-        if (x1 == x0)
-            x1 = x0 + 1;
-        r = QRect(x0, y0, x1 - x0, y1 - y0);
-    } else {
-        int y0 = dy(a0), y1 = dy(a1), x0 = dx(c0), x1 = dx(c1);
-        if (x1 < x0)
-            std::swap(x0, x1);
-        if (y1 < y0)
-            std::swap(y0, y1);
-        if (width <= 0 || x1 == x0)
-            x1 = x0 + 1;
-        if (y1 == y0)
-            y1 = y0 + 1;
-        r = QRect(x0, y0, x1 - x0, y1 - y0);
-    }
-    fillDevice(r, brush);
+    // Along the line and across it, in device pixels.
+    int along0 = horizontal ? dx(a0) : dy(a0), along1 = horizontal ? dx(a1) : dy(a1);
+    int across0 = horizontal ? dy(c0) : dx(c0), across1 = horizontal ? dy(c1) : dx(c1);
+    if (along1 < along0)
+        std::swap(along0, along1);
+    if (across1 < across0)
+        std::swap(across0, across1);
+    if (width <= 0 || across1 == across0)
+        across1 = across0 + 1;
+    if (along1 == along0)
+        along1 = along0 + 1;
+    fillDevice(horizontal ? QRect(along0, across0, along1 - along0, across1 - across0)
+                          : QRect(across0, along0, across1 - across0, along1 - along0),
+               brush);
 }
 
 void GdiPainter::rectangle(double left, double top, double right, double bottom, const GdiPen& pen, const GdiBrush& brush)
@@ -413,9 +437,7 @@ void GdiPainter::text(const GdiTextRun& run)
     // Scales from logical units along and across the baseline.
     const double sx = std::hypot(device_.m11(), device_.m12());
     const double sy = std::hypot(device_.m21(), device_.m22());
-    double total = 0;
-    for (double a : run.advances)
-        total += a;
+    const double total = run.width();
     double startX = 0;
     switch (run.align & 6) {
     case TA_RIGHT: startX = -total; break;

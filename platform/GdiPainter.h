@@ -16,7 +16,9 @@
 #include <QTransform>
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zn {
@@ -51,7 +53,36 @@ struct GdiTextRun {
     uint32_t options = 0;          // ETO_OPAQUE, ETO_CLIPPED
     std::optional<QRectF> rect;    // left, top, right, bottom as a QRectF(l, t, r - l, b - t)
     bool glyphIndexes = false;     // text holds glyph numbers of the font (ETO_GLYPH_INDEX)
+
+    // Appends the characters of UTF-16 units (a surrogate pair is one
+    // character), each with the sum of its units' advances in dx, or, where
+    // dx has none, its width in `widths` (0 without).
+    void addUtf16(std::u16string_view units, std::span<const int32_t> dx, const FontMetrics* widths);
+    // Appends Windows-1252 bytes, one character each, advances as above.
+    void addCp1252(std::span<const uint8_t> bytes, std::span<const int32_t> dx, const FontMetrics* widths);
+    // The sum of the advances.
+    double width() const;
 };
+
+// A run at (x, y), or at the current position under TA_UPDATECP, in the
+// font, alignment, colours and background mode of a device-context state
+// (the metafile players' states share these field names).
+template <typename State>
+GdiTextRun TextRunIn(const State& s, double x, double y, uint32_t options, std::optional<QRectF> rect)
+{
+    GdiTextRun run;
+    const bool atCurrentPosition = (s.textAlign & TA_UPDATECP) != 0;
+    run.x = atCurrentPosition ? s.posX : x;
+    run.y = atCurrentPosition ? s.posY : y;
+    run.font = s.font;
+    run.align = s.textAlign;
+    run.textColor = s.textColor;
+    run.opaqueBackground = s.bkMode == OPAQUE;
+    run.bkColor = s.bkColor;
+    run.options = options;
+    run.rect = rect;
+    return run;
+}
 
 class GdiPainter {
 public:

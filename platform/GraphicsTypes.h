@@ -112,6 +112,15 @@ constexpr int FW_BOLD = 700;
 constexpr uint8_t DEFAULT_CHARSET = 1;
 constexpr uint8_t ANSI_CHARSET = 0;
 
+// RestoreDC(saved) among `count` saved states: the index of the state it
+// returns to (a positive number counts from the first state, a negative one
+// back from the last), or -1 when there is no such state.
+constexpr int64_t SavedStateIndex(int64_t saved, int64_t count)
+{
+    const int64_t target = saved < 0 ? count + saved : saved - 1;
+    return saved != 0 && target >= 0 && target < count ? target : -1;
+}
+
 // The screen and the reference device of recorded pages.
 constexpr int ScreenPixelsPerInch = 96;
 

@@ -1,7 +1,7 @@
 #include "platform/Icon.h"
 
-#include "platform/Canvas.h"
 #include "platform/Exception.h"
+#include "platform/LittleEndian.h"
 #include "platform/PainterCanvas.h"
 
 #include <QImage>
@@ -10,8 +10,8 @@ namespace zn {
 
 namespace {
 
-uint16_t rd16(std::span<const uint8_t> d, size_t off) { return static_cast<uint16_t>(d[off] | (d[off + 1] << 8)); }
-uint32_t rd32(std::span<const uint8_t> d, size_t off) { return rd16(d, off) | (static_cast<uint32_t>(rd16(d, off + 2)) << 16); }
+using le::U16;
+using le::U32;
 
 [[noreturn]] void bad(const std::string& why) { throw Exception("Icona non valida: " + why); }
 
@@ -30,13 +30,13 @@ TBitmap decodeImage(std::span<const uint8_t> image)
     }
     if (image.size() < 40)
         bad("immagine troncata");
-    const uint32_t headerSize = rd32(image, 0);
+    const uint32_t headerSize = U32(image, 0);
     if (headerSize < 40 || headerSize > image.size())
         bad("intestazione sconosciuta");
-    const int32_t width = static_cast<int32_t>(rd32(image, 4));
-    const int32_t doubled = static_cast<int32_t>(rd32(image, 8));
-    const uint16_t bpp = rd16(image, 14);
-    const uint32_t used = rd32(image, 32);
+    const int32_t width = static_cast<int32_t>(U32(image, 4));
+    const int32_t doubled = static_cast<int32_t>(U32(image, 8));
+    const uint16_t bpp = U16(image, 14);
+    const uint32_t used = U32(image, 32);
     if (width <= 0 || doubled <= 1 || width > 4096 || doubled > 8192)
         bad("dimensioni non ammesse");
     const int32_t height = doubled / 2;
@@ -87,9 +87,9 @@ TBitmap decodeImage(std::span<const uint8_t> image)
 
 void TIcon::LoadFromBytes(std::span<const uint8_t> data)
 {
-    if (data.size() < 6 || rd16(data, 0) != 0 || rd16(data, 2) != 1)
+    if (data.size() < 6 || U16(data, 0) != 0 || U16(data, 2) != 1)
         bad("manca l'intestazione");
-    const size_t count = rd16(data, 4);
+    const size_t count = U16(data, 4);
     if (count == 0 || 6 + count * 16 > data.size())
         bad("elenco delle immagini troncato");
     // The largest image, the deepest one among equals.
@@ -100,9 +100,9 @@ void TIcon::LoadFromBytes(std::span<const uint8_t> data)
         const size_t e = 6 + i * 16;
         const uint32_t w = data[e] ? data[e] : 256;
         const uint32_t h = data[e + 1] ? data[e + 1] : 256;
-        const uint32_t depth = rd16(data, e + 6);
-        const uint32_t size = rd32(data, e + 8);
-        const uint32_t offset = rd32(data, e + 12);
+        const uint32_t depth = U16(data, e + 6);
+        const uint32_t size = U32(data, e + 8);
+        const uint32_t offset = U32(data, e + 12);
         if (size == 0 || offset > data.size() || size > data.size() - offset)
             continue;
         const uint64_t area = uint64_t{w} * h;
@@ -115,14 +115,7 @@ void TIcon::LoadFromBytes(std::span<const uint8_t> data)
     if (best == count)
         bad("nessuna immagine entro i dati");
     const size_t e = 6 + best * 16;
-    TBitmap decoded = decodeImage(data.subspan(rd32(data, e + 12), rd32(data, e + 8)));
-    bytes_.assign(data.begin(), data.end());
-    pixels_ = std::move(decoded);
-}
-
-void TIcon::Draw(TCanvas& canvas, const TRect& dest) const
-{
-    canvas.DrawBitmap(dest, pixels_, {0, 0, pixels_.Width(), pixels_.Height()});
+    Keep(data, decodeImage(data.subspan(U32(data, e + 12), U32(data, e + 8))));
 }
 
 } // namespace zn

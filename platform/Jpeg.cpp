@@ -1,6 +1,5 @@
 #include "platform/Jpeg.h"
 
-#include "platform/Canvas.h"
 #include "platform/Exception.h"
 
 #include <csetjmp>
@@ -106,14 +105,7 @@ TBitmap DecodeJpeg(std::span<const uint8_t> data)
 
 void TJPEGImage::LoadFromBytes(std::span<const uint8_t> data)
 {
-    TBitmap decoded = DecodeJpeg(data);
-    bytes_.assign(data.begin(), data.end());
-    pixels_ = std::move(decoded);
-}
-
-void TJPEGImage::Draw(TCanvas& canvas, const TRect& dest) const
-{
-    canvas.DrawBitmap(dest, pixels_, {0, 0, pixels_.Width(), pixels_.Height()});
+    Keep(data, DecodeJpeg(data));
 }
 
 } // namespace zn

@@ -3,7 +3,6 @@
 #include "platform/Bitmap.h"
 #include "platform/EmfPlayer.h"
 #include "platform/Metafile.h"
-#include "platform/UnicodeText.h"
 
 #include <cstring>
 
@@ -117,13 +116,17 @@ void TPainterCanvas::applyBkColor(uint32_t rgb) { state_.bkColor = rgb; }
 void TPainterCanvas::applyTextColor(uint32_t rgb) { state_.textColor = rgb; }
 void TPainterCanvas::applyTextAlign(uint32_t align) { state_.textAlign = align; }
 void TPainterCanvas::applyStretchMode(int mode) { state_.stretchMode = mode; }
-void TPainterCanvas::deviceMoveTo(int32_t x, int32_t y) { state_.pos = {x, y}; }
+void TPainterCanvas::deviceMoveTo(int32_t x, int32_t y)
+{
+    state_.posX = x;
+    state_.posY = y;
+}
 
 void TPainterCanvas::deviceLineTo(int32_t x, int32_t y)
 {
     if (GdiPainter* g = gdi())
-        g->line(state_.pos.X, state_.pos.Y, x, y, state_.pen);
-    state_.pos = {x, y};
+        g->line(state_.posX, state_.posY, x, y, state_.pen);
+    deviceMoveTo(x, y);
 }
 
 void TPainterCanvas::deviceRectangle(const TRect& r)
@@ -144,29 +147,14 @@ void TPainterCanvas::deviceText(int32_t x, int32_t y, uint32_t options, const TR
     GdiPainter* g = gdi();
     if (!g)
         return;
-    GdiTextRun run;
-    run.x = x;
-    run.y = y;
-    run.font = state_.font;
-    run.align = state_.textAlign;
-    run.textColor = state_.textColor;
-    run.opaqueBackground = state_.bkMode == OPAQUE;
-    run.bkColor = state_.bkColor;
-    run.options = options;
+    std::optional<QRectF> box;
     if (rect)
-        run.rect = QRectF(QPointF(rect->Left, rect->Top), QPointF(rect->Right, rect->Bottom));
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size()) {
-            run.text.push_back(0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            run.advances.push_back(dx[i] + dx[i + 1]);
-            ++i;
-        } else {
-            run.text.push_back(u);
-            run.advances.push_back(dx[i]);
-        }
-    }
+        box = QRectF(QPointF(rect->Left, rect->Top), QPointF(rect->Right, rect->Bottom));
+    GdiTextRun run = TextRunIn(state_, x, y, options, box);
+    run.addUtf16(text, dx, nullptr);  // the canvas gives an advance for every unit
     g->text(run);
+    if (state_.textAlign & TA_UPDATECP)
+        state_.posX += run.width();
 }
 
 void TPainterCanvas::deviceBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source)
@@ -183,8 +171,8 @@ void TPainterCanvas::deviceSaveDC() { saved_.push_back(state_); }
 
 void TPainterCanvas::deviceRestoreDC(int relative)
 {
-    const int target = static_cast<int>(saved_.size()) + relative;
-    if (target < 0 || target >= static_cast<int>(saved_.size()))
+    const int64_t target = SavedStateIndex(relative, static_cast<int64_t>(saved_.size()));
+    if (target < 0)
         return;
     state_ = saved_[static_cast<size_t>(target)];
     saved_.resize(static_cast<size_t>(target));

@@ -70,7 +70,7 @@ private:
         uint32_t textAlign = 0;
         int stretchMode = BLACKONWHITE;
         std::optional<QRegion> clip;  // device pixels
-        TPoint pos;
+        double posX = 0, posY = 0;  // the current position
     };
     State state_;
     std::vector<State> saved_;

@@ -1,16 +1,18 @@
 #include "platform/Wmf.h"
 
 #include "platform/Bitmap.h"
+#include "platform/Codec.h"
 #include "platform/Exception.h"
 #include "platform/FontMetrics.h"
 #include "platform/GdiPainter.h"
+#include "platform/LittleEndian.h"
 #include "platform/PainterCanvas.h"
 #include "platform/Rounding.h"
-#include "platform/UnicodeText.h"
 
 #include <QPainter>
 #include <QRectF>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <variant>
@@ -24,16 +26,16 @@ constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
 constexpr size_t PlaceableSize = 22;
 constexpr size_t MaxSavedStates = 1024;
 
-uint16_t rd16(std::span<const uint8_t> d, size_t off) { return static_cast<uint16_t>(d[off] | (d[off + 1] << 8)); }
-uint32_t rd32(std::span<const uint8_t> d, size_t off) { return rd16(d, off) | (static_cast<uint32_t>(rd16(d, off + 2)) << 16); }
+using le::U16;
+using le::U32;
 
 struct Rec {
     uint16_t function = 0;
     std::span<const uint8_t> data;  // the whole record
     size_t params() const { return (data.size() - 6) / 2; }
     bool has(size_t count) const { return params() >= count; }
-    int16_t p(size_t i) const { return static_cast<int16_t>(rd16(data, 6 + i * 2)); }
-    uint16_t up(size_t i) const { return rd16(data, 6 + i * 2); }
+    int16_t p(size_t i) const { return static_cast<int16_t>(U16(data, 6 + i * 2)); }
+    uint16_t up(size_t i) const { return U16(data, 6 + i * 2); }
     uint32_t u32(size_t i) const { return up(i) | (static_cast<uint32_t>(up(i + 1)) << 16); }
     std::span<const uint8_t> from(size_t i) const { return data.subspan(std::min(data.size(), 6 + i * 2)); }
 };
@@ -85,11 +87,11 @@ public:
     {
         size_t pos = 0;
         while (pos + 6 <= records.size()) {
-            const uint64_t words = rd32(records, pos);
+            const uint64_t words = U32(records, pos);
             const uint64_t bytes = words * 2;
             if (words < 3 || bytes > records.size() - pos)
                 return false;
-            Rec r{rd16(records, pos + 4), records.subspan(pos, static_cast<size_t>(bytes))};
+            Rec r{U16(records, pos + 4), records.subspan(pos, static_cast<size_t>(bytes))};
             pos += static_cast<size_t>(bytes);
             if (r.function == 0)
                 return true;
@@ -146,33 +148,15 @@ private:
     void text(double x, double y, std::span<const uint8_t> chars, const Rec& r, size_t dxParam, uint16_t options,
               std::optional<QRectF> rect)
     {
-        GdiTextRun run;
-        run.x = x;
-        run.y = y;
-        if (state_.textAlign & TA_UPDATECP) {
-            run.x = state_.posX;
-            run.y = state_.posY;
-        }
-        run.font = state_.font;
-        run.align = state_.textAlign;
-        run.textColor = state_.textColor;
-        run.opaqueBackground = state_.bkMode == OPAQUE;
-        run.bkColor = state_.bkColor;
-        run.options = options & (ETO_OPAQUE | ETO_CLIPPED);
-        run.rect = rect;
-        const auto metrics = FontMetricsRegistry::get(state_.font);
-        const bool hasDx = dxParam > 0 && r.has(dxParam + chars.size());
-        double total = 0;
-        for (size_t i = 0; i < chars.size(); ++i) {
-            const char32_t cp = unicode::Cp1252ToCodePoint(chars[i]);
-            const double adv = hasDx ? r.p(dxParam + i) : metrics->charWidth(cp);
-            run.text.push_back(cp);
-            run.advances.push_back(adv);
-            total += adv;
-        }
+        GdiTextRun run = TextRunIn(state_, x, y, options & (ETO_OPAQUE | ETO_CLIPPED), rect);
+        std::vector<int32_t> dx;
+        if (dxParam > 0 && r.has(dxParam + chars.size()))
+            for (size_t i = 0; i < chars.size(); ++i)
+                dx.push_back(r.p(dxParam + i));
+        run.addCp1252(chars, dx, FontMetricsRegistry::get(state_.font).get());
         gdi_.text(run);
         if (state_.textAlign & TA_UPDATECP)
-            state_.posX += total;
+            state_.posX += run.width();
     }
 
     void dib(const Rec& r, size_t dibParam, double sx, double sy, double sw, double sh, double x, double y, double w,
@@ -181,22 +165,22 @@ private:
         const std::span<const uint8_t> data = r.from(dibParam);
         if (data.size() < 40)
             return;
-        const uint32_t headerSize = rd32(data, 0);
+        const uint32_t headerSize = U32(data, 0);
         if (headerSize < 12 || headerSize > data.size())
             return;
         // Bits follow the header and its colour table.
         size_t colors = 0;
         uint32_t bpp = 0;
         if (headerSize >= 40) {
-            bpp = rd16(data, 14);
-            const uint32_t used = rd32(data, 32);
-            const uint32_t compression = rd32(data, 16);
+            bpp = U16(data, 14);
+            const uint32_t used = U32(data, 32);
+            const uint32_t compression = U32(data, 16);
             colors = bpp <= 8 ? (used ? std::min<uint32_t>(used, 1u << bpp) : (1u << bpp)) : 0;
             if (compression == 3 && headerSize == 40)
                 colors = 3;
             colors *= 4;
         } else {
-            bpp = rd16(data, 10);
+            bpp = U16(data, 10);
             colors = bpp <= 8 ? (size_t{1} << bpp) * 3 : 0;
         }
         const size_t infoSize = headerSize + colors;
@@ -204,7 +188,7 @@ private:
             return;
         try {
             const TBitmap bitmap = TBitmap::FromDib(data.first(infoSize), data.subspan(infoSize));
-            const int32_t height = static_cast<int32_t>(rd32(data, 8));
+            const int32_t height = static_cast<int32_t>(U32(data, 8));
             const double top = height > 0 ? bitmap.Height() - sy - sh : sy;
             gdi_.image(BitmapToImage(bitmap), QRectF(sx, top, sw, sh), x, y, w, h, state_.stretchMode == HALFTONE, rop);
         } catch (const Exception&) {
@@ -320,10 +304,8 @@ private:
         case 0x0127: {
             if (!r.has(1))
                 break;
-            const int rel = r.p(0);
-            const int64_t count = static_cast<int64_t>(saved_.size());
-            const int64_t target = rel < 0 ? count + rel : int64_t{rel} - 1;
-            if (rel != 0 && target >= 0 && target < count) {
+            const int64_t target = SavedStateIndex(r.p(0), static_cast<int64_t>(saved_.size()));
+            if (target >= 0) {
                 state_ = saved_[static_cast<size_t>(target)];
                 saved_.resize(static_cast<size_t>(target));
                 updateTransform();
@@ -363,12 +345,14 @@ private:
             const std::span<const uint8_t> data = r.from(2);
             b.kind = GdiBrush::Solid;
             if (data.size() >= 40) {
-                const uint32_t headerSize = rd32(data, 0);
-                const uint32_t bpp = headerSize >= 40 && headerSize <= data.size() ? rd16(data, 14) : 0;
+                const uint32_t headerSize = U32(data, 0);
+                const uint32_t bpp = headerSize >= 40 && headerSize <= data.size() ? U16(data, 14) : 0;
                 const size_t colors = bpp > 0 && bpp <= 8 ? (size_t{1} << bpp) * 4 : 0;
                 if (bpp && headerSize + colors <= data.size()) {
                     try {
-                        const TBitmap pattern = TBitmap::FromDib(data.first(headerSize + colors), data.subspan(headerSize + colors));
+                        const TBitmap pattern = TBitmap::FromDib(data.first(headerSize + colors), data.subspan(headerSize + colors),
+                                                                 false, patterns_.Allowed());
+                        patterns_.Take(pattern);
                         b.kind = GdiBrush::Pattern;
                         b.pattern = BitmapToImage(pattern);
                     } catch (const Exception&) {
@@ -394,10 +378,10 @@ private:
             f.CharSet = flags[3];
             f.PitchAndFamily = flags[7];
             const auto face = r.data.subspan(std::min<size_t>(r.data.size(), 24));
-            std::string name;
-            for (size_t i = 0; i < face.size() && i < 32 && face[i] != 0; ++i)
-                unicode::AppendUtf8(name, unicode::Cp1252ToCodePoint(face[i]));
-            f.FaceName = name;
+            size_t length = 0;
+            while (length < face.size() && length < 32 && face[length] != 0)
+                ++length;
+            f.FaceName = DecodeAnsi(std::string_view(reinterpret_cast<const char*>(face.data()), length));
             store(f);
             break;
         }
@@ -453,22 +437,23 @@ private:
     State state_;
     std::vector<State> saved_;
     std::vector<Object> objects_;
+    TPatternBudget patterns_;
 };
 
 } // namespace
 
 Placeable ReadPlaceable(std::span<const uint8_t> data)
 {
-    if (data.size() < PlaceableSize + 18 || rd32(data, 0) != PlaceableKey)
+    if (data.size() < PlaceableSize + 18 || U32(data, 0) != PlaceableKey)
         throw Exception("Metafile non valido");
     Placeable p;
-    p.bbox = {static_cast<int16_t>(rd16(data, 6)), static_cast<int16_t>(rd16(data, 8)),
-              static_cast<int16_t>(rd16(data, 10)), static_cast<int16_t>(rd16(data, 12))};
-    p.inch = rd16(data, 14);
+    p.bbox = {static_cast<int16_t>(U16(data, 6)), static_cast<int16_t>(U16(data, 8)),
+              static_cast<int16_t>(U16(data, 10)), static_cast<int16_t>(U16(data, 12))};
+    p.inch = U16(data, 14);
     if (p.inch == 0)
         p.inch = 1440;
-    const uint16_t headerWords = rd16(data, PlaceableSize + 2);
-    const uint64_t sizeWords = rd32(data, PlaceableSize + 6);
+    const uint16_t headerWords = U16(data, PlaceableSize + 2);
+    const uint64_t sizeWords = U32(data, PlaceableSize + 6);
     if (headerWords != 9 || sizeWords < 9 || PlaceableSize + sizeWords * 2 > data.size())
         throw Exception("Metafile non valido: dimensione dichiarata oltre i dati");
     p.totalBytes = PlaceableSize + static_cast<size_t>(sizeWords * 2);
@@ -483,7 +468,7 @@ bool Play(QPainter& painter, std::span<const uint8_t> placeable, const QRectF& t
 {
     const Placeable header = ReadPlaceable(placeable);
     const std::span<const uint8_t> wmf = placeable.subspan(PlaceableSize, header.totalBytes - PlaceableSize);
-    const size_t objects = rd16(wmf, 10);
+    const size_t objects = U16(wmf, 10);
     Player player(painter, header, target, objects);
     return player.run(wmf.subspan(18));
 }

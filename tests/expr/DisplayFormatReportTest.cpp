@@ -72,7 +72,7 @@ protected:
 
     std::string Shown(const std::string& text, std::string result = "unchanged")
     {
-        GetFormattedValue(*report_, text, result);
+        report_->GetFormattedValue(text, result);
         return result;
     }
 
@@ -163,18 +163,10 @@ TEST_F(FormattedValueTest, AWrongArgumentCountRecordsTheCountError)
 
 TEST_F(FormattedValueTest, AnUnknownNameRecordsTheEvaluatorsMessage)
 {
+    CurrentValue = Variant(1);
     EXPECT_EQ(Shown("Manca + 1"), "unchanged");
     EXPECT_THAT(BuildErrorText, HasSubstr("\rErrore. Identificatore sconosciuto: Manca + 1"));
-    EXPECT_EQ(CurrentValue, Variant::Null());
-}
-
-TEST_F(FormattedValueTest, FormatValueWritesByTheWord)
-{
-    std::string result = "old";
-    FormatValue(Variant::Null(), MakeDisplayFormat(fcNumber, 1, 2, ','), "", result);
-    EXPECT_EQ(result, "");
-    FormatValue(true, MakeDisplayFormat(fcBoolean, 1, 2, ','), "", result);
-    EXPECT_EQ(result, "Si");
+    EXPECT_EQ(CurrentValue, Variant(1));
 }
 
 // --- BLOB fields ---
@@ -184,13 +176,13 @@ TEST_F(FormattedValueTest, ABlobFieldNamedByTheFirstLineIsLoaded)
     report_->UsesBlobValues = 1;
     TStringList lines;
     lines.Add("[Orders.Note]");
-    FetchBlobField(*report_, lines, *view_);
+    report_->FetchBlobField(lines, *view_);
     EXPECT_EQ(view_->loaded, orders_->FindField("Note"));
 
     view_->loaded = nullptr;
     lines.Clear();
     lines.Add("[Orders.Photo] and more");
-    FetchBlobField(*report_, lines, *view_);
+    report_->FetchBlobField(lines, *view_);
     EXPECT_EQ(view_->loaded, orders_->FindField("Photo"));
 }
 
@@ -201,7 +193,7 @@ TEST_F(FormattedValueTest, AReportValueGivesItsBoundField)
     note.Field = orders_->FindField("Note");
     TStringList lines;
     lines.Add("[NOTA]");
-    FetchBlobField(*report_, lines, *view_);
+    report_->FetchBlobField(lines, *view_);
     EXPECT_EQ(view_->loaded, note.Field);
 }
 
@@ -211,7 +203,7 @@ TEST_F(FormattedValueTest, AReportValueOfAnotherKindHidesTheField)
     AddValue("Orders.Note", vkSpecial);
     TStringList lines;
     lines.Add("[Orders.Note]");
-    FetchBlobField(*report_, lines, *view_);
+    report_->FetchBlobField(lines, *view_);
     EXPECT_EQ(view_->loaded, nullptr);
 }
 
@@ -219,18 +211,18 @@ TEST_F(FormattedValueTest, NothingIsLoadedWithoutABlobOrWithoutBlobValues)
 {
     TStringList lines;
     lines.Add("[Orders.Note]");
-    FetchBlobField(*report_, lines, *view_); // the report binds no BLOB field
+    report_->FetchBlobField(lines, *view_); // the report binds no BLOB field
     EXPECT_EQ(view_->loaded, nullptr);
 
     report_->UsesBlobValues = 1;
     for (const char* first : {"[Orders.Amount]", "[Orders.Lines]", "Orders.Note", "[]", "[Orders.Note", "[x"}) {
         lines.Clear();
         lines.Add(first);
-        FetchBlobField(*report_, lines, *view_);
+        report_->FetchBlobField(lines, *view_);
         EXPECT_EQ(view_->loaded, nullptr) << first;
     }
     lines.Clear();
-    FetchBlobField(*report_, lines, *view_);
+    report_->FetchBlobField(lines, *view_);
     EXPECT_EQ(view_->loaded, nullptr);
 }
 

@@ -4,9 +4,13 @@
 #include "platform/DateTime.h"
 #include "platform/FormatSettings.h"
 
+#include "expr/VariantPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <ostream>
 
 namespace zn {
 namespace {
@@ -49,6 +53,12 @@ struct NumberCase {
     const char* expected;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os)
+{
+    *os << std::setprecision(15) << c.value << " sub-format " << int{c.subFormat} << " decimals "
+        << int{c.decimals} << " char " << c.decimalChar;
+}
+
 class NumberSubFormatTest : public ::testing::TestWithParam<NumberCase> {
 protected:
     FormatSettingsGuard settings_;
@@ -57,7 +67,7 @@ protected:
 TEST_P(NumberSubFormatTest, WritesTheBuiltInForm)
 {
     const NumberCase& c = GetParam();
-    EXPECT_EQ(FormatDisplayValue(c.value, MakeDisplayFormat(fcNumber, c.subFormat, c.decimals, c.decimalChar), ""),
+    EXPECT_EQ(FormatValue(c.value, MakeDisplayFormat(fcNumber, c.subFormat, c.decimals, c.decimalChar), ""),
               c.expected);
 }
 
@@ -74,14 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DisplayFormatTest, NumberCustomFormatUsesTheFormatString)
 {
-    EXPECT_EQ(FormatDisplayValue(1234.5, MakeDisplayFormat(fcNumber, 4, 2, Comma), "#,##0.000"), "1.234,500");
+    EXPECT_EQ(FormatValue(1234.5, MakeDisplayFormat(fcNumber, 4, 2, Comma), "#,##0.000"), "1.234,500");
     // an empty format string writes the general form
-    EXPECT_EQ(FormatDisplayValue(1234.5, MakeDisplayFormat(fcNumber, 4, 2, Comma), ""), "1234,5");
+    EXPECT_EQ(FormatValue(1234.5, MakeDisplayFormat(fcNumber, 4, 2, Comma), ""), "1234,5");
 }
 
 TEST_F(DisplayFormatTest, NumberCategoryLeavesTextsAsTheyAre)
 {
-    EXPECT_EQ(FormatDisplayValue("12.5 pezzi", MakeDisplayFormat(fcNumber, 1, 2, Comma), ""), "12.5 pezzi");
+    EXPECT_EQ(FormatValue("12.5 pezzi", MakeDisplayFormat(fcNumber, 1, 2, Comma), ""), "12.5 pezzi");
 }
 
 struct DateTimeCase {
@@ -89,6 +99,11 @@ struct DateTimeCase {
     uint8_t subFormat;
     const char* expected;
 };
+
+void PrintTo(const DateTimeCase& c, std::ostream* os)
+{
+    *os << (c.category == fcDate ? "date" : "time") << " sub-format " << int{c.subFormat};
+}
 
 class DateTimeSubFormatTest : public ::testing::TestWithParam<DateTimeCase> {
 protected:
@@ -98,7 +113,7 @@ protected:
 TEST_P(DateTimeSubFormatTest, WritesTheBuiltInForm)
 {
     const DateTimeCase& c = GetParam();
-    EXPECT_EQ(FormatDisplayValue(Variant::FromDate(SampleDateTime()), MakeDisplayFormat(c.category, c.subFormat, 2, Comma), ""),
+    EXPECT_EQ(FormatValue(Variant::FromDate(SampleDateTime()), MakeDisplayFormat(c.category, c.subFormat, 2, Comma), ""),
               c.expected);
 }
 
@@ -113,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DisplayFormatTest, DateAndTimeTakeNumbersAndCustomFormats)
 {
     // A plain number is a date-time too.
-    EXPECT_EQ(FormatDisplayValue(SampleDateTime(), MakeDisplayFormat(fcDate, 1, 2, Comma), ""), "05/11/1998");
-    EXPECT_EQ(FormatDisplayValue(Variant::FromDate(SampleDateTime()), MakeDisplayFormat(fcDate, 4, 2, Comma),
+    EXPECT_EQ(FormatValue(SampleDateTime(), MakeDisplayFormat(fcDate, 1, 2, Comma), ""), "05/11/1998");
+    EXPECT_EQ(FormatValue(Variant::FromDate(SampleDateTime()), MakeDisplayFormat(fcDate, 4, 2, Comma),
                                  "yyyy-mm-dd hh.nn"),
               "1998-11-05 02.43");
 }
@@ -124,31 +139,31 @@ TEST_F(DisplayFormatTest, TimeFormsAlwaysUseAColonButDatesTheSystemSeparator)
     formatSettings().TimeSeparator = ".";
     formatSettings().DateSeparator = "-";
     const Variant value = Variant::FromDate(SampleDateTime());
-    EXPECT_EQ(FormatDisplayValue(value, MakeDisplayFormat(fcTime, 0, 2, Comma), ""), "02:43:35");
-    EXPECT_EQ(FormatDisplayValue(value, MakeDisplayFormat(fcDate, 0, 2, Comma), ""), "05-11-98");
+    EXPECT_EQ(FormatValue(value, MakeDisplayFormat(fcTime, 0, 2, Comma), ""), "02:43:35");
+    EXPECT_EQ(FormatValue(value, MakeDisplayFormat(fcDate, 0, 2, Comma), ""), "05-11-98");
     EXPECT_EQ(formatSettings().TimeSeparator, ".");
 }
 
 TEST_F(DisplayFormatTest, TextCategoryWritesDatesByTheirParts)
 {
     const TDisplayFormat text = DefaultDisplayFormat();
-    EXPECT_EQ(FormatDisplayValue(Variant::FromDate(SampleDateTime()), text, ""), "05/11/1998 02:43:35");
-    EXPECT_EQ(FormatDisplayValue(Variant::FromDate(EncodeDate(1998, 11, 5)), text, ""), "05/11/1998");
-    EXPECT_EQ(FormatDisplayValue(Variant::FromDate(EncodeTime(2, 43, 35, 0)), text, ""), "02:43:35");
-    EXPECT_EQ(FormatDisplayValue(Variant::FromDate(0), text, ""), "");
+    EXPECT_EQ(FormatValue(Variant::FromDate(SampleDateTime()), text, ""), "05/11/1998 02:43:35");
+    EXPECT_EQ(FormatValue(Variant::FromDate(EncodeDate(1998, 11, 5)), text, ""), "05/11/1998");
+    EXPECT_EQ(FormatValue(Variant::FromDate(EncodeTime(2, 43, 35, 0)), text, ""), "02:43:35");
+    EXPECT_EQ(FormatValue(Variant::FromDate(0), text, ""), "");
     // 29/12/1899 06:00 has both parts
-    EXPECT_EQ(FormatDisplayValue(Variant::FromDate(-1.25), text, ""), "29/12/1899 06:00:00");
+    EXPECT_EQ(FormatValue(Variant::FromDate(-1.25), text, ""), "29/12/1899 06:00:00");
 }
 
 TEST_F(DisplayFormatTest, TextCategoryWritesOtherValuesAsPlainText)
 {
     const TDisplayFormat text = DefaultDisplayFormat();
-    EXPECT_EQ(FormatDisplayValue(3.5, text, ""), "3,5");
-    EXPECT_EQ(FormatDisplayValue(M_PI, text, ""), "3,14159265358979");
-    EXPECT_EQ(FormatDisplayValue(int64_t{42}, text, ""), "42");
-    EXPECT_EQ(FormatDisplayValue("abc", text, ""), "abc");
+    EXPECT_EQ(FormatValue(3.5, text, ""), "3,5");
+    EXPECT_EQ(FormatValue(M_PI, text, ""), "3,14159265358979");
+    EXPECT_EQ(FormatValue(int64_t{42}, text, ""), "42");
+    EXPECT_EQ(FormatValue("abc", text, ""), "abc");
     // the sub-format plays no part in the text category
-    EXPECT_EQ(FormatDisplayValue(3.5, MakeDisplayFormat(fcText, 3, 2, Point), ""), "3,5");
+    EXPECT_EQ(FormatValue(3.5, MakeDisplayFormat(fcText, 3, 2, Point), ""), "3,5");
 }
 
 struct BooleanCase {
@@ -156,6 +171,12 @@ struct BooleanCase {
     uint8_t subFormat;
     const char* expected;
 };
+
+void PrintTo(const BooleanCase& c, std::ostream* os)
+{
+    PrintTo(c.value, os);
+    *os << " sub-format " << int{c.subFormat};
+}
 
 class BooleanSubFormatTest : public ::testing::TestWithParam<BooleanCase> {
 protected:
@@ -165,7 +186,7 @@ protected:
 TEST_P(BooleanSubFormatTest, WritesThePair)
 {
     const BooleanCase& c = GetParam();
-    EXPECT_EQ(FormatDisplayValue(c.value, MakeDisplayFormat(fcBoolean, c.subFormat, 2, Comma), ""), c.expected);
+    EXPECT_EQ(FormatValue(c.value, MakeDisplayFormat(fcBoolean, c.subFormat, 2, Comma), ""), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -187,23 +208,23 @@ TEST_F(DisplayFormatTest, NullAndEmptyGiveTheEmptyTextInEveryCategory)
     for (uint8_t category = fcText; category <= fcBoolean; ++category)
         for (uint8_t subFormat = 0; subFormat <= 4; ++subFormat) {
             const TDisplayFormat word = MakeDisplayFormat(category, subFormat, 2, Comma);
-            EXPECT_EQ(FormatDisplayValue(Variant::Null(), word, "0.00"), "");
-            EXPECT_EQ(FormatDisplayValue(Variant(), word, "0.00"), "");
+            EXPECT_EQ(FormatValue(Variant::Null(), word, "0.00"), "");
+            EXPECT_EQ(FormatValue(Variant(), word, "0.00"), "");
         }
 }
 
 TEST_F(DisplayFormatTest, UnknownCategoryGivesTheEmptyText)
 {
-    EXPECT_EQ(FormatDisplayValue(3.5, MakeDisplayFormat(5, 0, 2, Comma), ""), "");
+    EXPECT_EQ(FormatValue(3.5, MakeDisplayFormat(5, 0, 2, Comma), ""), "");
 }
 
 TEST_F(DisplayFormatTest, WhatDoesNotFormatShowsAsPlainText)
 {
     // no date-time
-    EXPECT_EQ(FormatDisplayValue("domani", MakeDisplayFormat(fcDate, 1, 2, Comma), ""), "domani");
+    EXPECT_EQ(FormatValue("domani", MakeDisplayFormat(fcDate, 1, 2, Comma), ""), "domani");
     // beyond the last valid date
-    EXPECT_EQ(FormatDisplayValue(1e9, MakeDisplayFormat(fcDate, 1, 2, Comma), ""), "1000000000");
-    EXPECT_EQ(FormatDisplayValue(1e9, MakeDisplayFormat(fcTime, 4, 2, Comma), "hh:nn"), "1000000000");
+    EXPECT_EQ(FormatValue(1e9, MakeDisplayFormat(fcDate, 1, 2, Comma), ""), "1000000000");
+    EXPECT_EQ(FormatValue(1e9, MakeDisplayFormat(fcTime, 4, 2, Comma), "hh:nn"), "1000000000");
 }
 
 TEST_F(DisplayFormatTest, SeparatorsAreAsBeforeAfterEveryCall)
@@ -215,7 +236,7 @@ TEST_F(DisplayFormatTest, SeparatorsAreAsBeforeAfterEveryCall)
     for (uint8_t category = fcText; category <= 5; ++category)
         for (uint8_t subFormat = 0; subFormat <= 5; ++subFormat)
             for (const Variant& value : values) {
-                FormatDisplayValue(value, MakeDisplayFormat(category, subFormat, 2, Comma), "0.0");
+                FormatValue(value, MakeDisplayFormat(category, subFormat, 2, Comma), "0.0");
                 ASSERT_EQ(formatSettings().DecimalSeparator, "'");
                 ASSERT_EQ(formatSettings().TimeSeparator, ".");
             }

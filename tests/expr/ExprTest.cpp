@@ -203,6 +203,12 @@ TEST_F(ExprTest, NotBelongsToTheOperand)
     EXPECT_EQ(eval("NOT [Paid]"), I(0));
     EXPECT_EQ(eval("NOT(0)"), I(1));
     EXPECT_EQ(eval("NOT -0"), I(1));
+    EXPECT_EQ(eval("NOT [D]"), I(0));
+    // A text is neither a boolean false nor a number: NOT gives 0, in both modes.
+    EXPECT_EQ(eval("NOT 'abc'"), I(0));
+    EXPECT_EQ(eval("NOT '0'"), I(0));
+    zn::SetExprErrorMode(1);
+    EXPECT_EQ(eval("NOT 'abc'"), I(0));
     // NOT binds tighter than every binary operator: (NOT 2) = 0.
     EXPECT_EQ(eval("NOT 2 = 0"), I(1));
     EXPECT_EQ(eval("NOTA"), Variant("nota"));

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 namespace zn {
@@ -102,6 +103,9 @@ struct IntegerCase {
     int64_t expected;
 };
 
+// The expression names the case in test names.
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << c.expression; }
+
 class IntegerResultTest : public FunctionsTest, public ::testing::WithParamInterface<IntegerCase> {};
 
 TEST_P(IntegerResultTest, GivesTheInteger)
@@ -150,6 +154,9 @@ struct TextCase {
     const char* expression;
     const char* expected;
 };
+
+// The expression names the case in test names.
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.expression; }
 
 class TextResultTest : public FunctionsTest, public ::testing::WithParamInterface<TextCase> {};
 
@@ -213,6 +220,9 @@ struct RealCase {
     const char* expression;
     double expected;
 };
+
+// The expression names the case in test names.
+void PrintTo(const RealCase& c, std::ostream* os) { *os << c.expression; }
 
 class RealResultTest : public FunctionsTest, public ::testing::WithParamInterface<RealCase> {};
 

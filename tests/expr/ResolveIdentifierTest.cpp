@@ -74,6 +74,7 @@ protected:
         CurrentPage = nullptr;
         CurrentBand = nullptr;
         CurrentView = nullptr;
+        CollectBand = nullptr;
         PreparedPageNo = 0;
         TotalPages = 0;
         savedPageOrder_ = PageOrder;
@@ -87,6 +88,7 @@ protected:
         BuildingReport = nullptr;
         CurrentPage = nullptr;
         CurrentBand = nullptr;
+        CollectBand = nullptr;
         PreparedPageNo = 0;
         TotalPages = 0;
         PageOrder = savedPageOrder_;
@@ -388,6 +390,31 @@ TEST_F(ResolveTest, AfterABuildErrorNothingRaisesOnTopOfIt)
     EXPECT_EQ(Eval("SQRT(-1)"), Variant::Null());
     EXPECT_EQ(userCalls, 1);
     EXPECT_EQ(BuildErrorText, firstError);
+}
+
+TEST_F(ResolveTest, InThePrePassAFunctionFailingInsideIfStopsNothing)
+{
+    int band = 0;
+    CollectBand = reinterpret_cast<TznBand*>(&band);
+    // Every argument is evaluated and IF gives 1; the failing calls inside
+    // it (a parameter failure, a wrong count, one nested in a further IF)
+    // record no build error.
+    EXPECT_EQ(Eval("IF([Orders.Amount], LN(0), 2)"), Variant(1));
+    EXPECT_EQ(Eval("IF(1, STR(1, 2), SQRT(-1))"), Variant(1));
+    EXPECT_EQ(Eval("IF(0, IF(0, 1, SQRT(-1)), 1) + 1"), Variant(2.0));
+    EXPECT_FALSE(BuildFailed);
+    EXPECT_EQ(BuildErrorText, "");
+
+    // Outside IF's arguments a failing call still stops the build.
+    EXPECT_EQ(Eval("LN(0)"), Variant::Null());
+    EXPECT_THAT(BuildErrorText, HasSubstr(std::string(ParameterError) + "LN (0)\r"));
+}
+
+TEST_F(ResolveTest, WhileBuildingTheBranchTakenByIfRecordsItsFailure)
+{
+    EXPECT_EQ(Eval("IF(2, 'a', LN(0))"), Variant::Null());
+    EXPECT_THAT(BuildErrorText, HasSubstr(std::string(ParameterError) + "LN (0)\r"));
+    EXPECT_EQ(BuildErrorText.find("IF ("), std::string::npos) << "the first error is kept";
 }
 
 // A library that knows one name and answers with its first argument

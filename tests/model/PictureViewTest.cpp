@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -140,6 +141,53 @@ TEST_F(PictureViewTest, UnstretchedCentredPictureKeepsItsSizeAndIsClippedToTheOb
     view.Flags = 0;
     const auto plain = Draw();
     EXPECT_EQ(test::StretchDest(*test::OfType(plain, emf::EMR_STRETCHDIBITS)[0]), Rect(10, 20, 210, 120));
+}
+
+TEST_F(PictureViewTest, ADamagedObjectAtTheLimitsIsPlacedWithoutOverflow)
+{
+    // Frame width -2147483648 (h = q = -1073741824) with the left and right
+    // sides: the inner rectangle runs from X + q = -2147483648 to
+    // X + Width + 1 - h = 2147483648, kept at 2147483647. Its width is then
+    // 4294967295, and the centred picture moves right by
+    // (4294967295 - 200) div 2 = 2147483547, to -101.
+    view.Picture.SetGraphic(Bitmap(200, 100));
+    view.Flags = pfCentered;
+    view.X = -1073741824;
+    view.Width = INT32_MAX;
+    view.FrameWidth = INT32_MIN;
+    view.FrameSides = frLeft | frRight;
+    const auto records = Draw();
+    EXPECT_EQ(view.InnerRect, Rect(INT32_MIN, 20, INT32_MAX, 121));
+    const auto blits = test::OfType(records, emf::EMR_STRETCHDIBITS);
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(test::StretchDest(*blits[0]), Rect(-101, 20, 99, 120));
+    const auto clips = test::OfType(records, emf::EMR_INTERSECTCLIPRECT);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]->rectAt(8), Rect(-1073741824, 20, 1073741824, 121));
+}
+
+TEST_F(PictureViewTest, AMetafileWithoutAreaIsDrawnAsNoPicture)
+{
+    // An enhanced metafile whose frame is empty: bytes, but no size, so
+    // there are no proportions to keep and nothing to put on the page.
+    TMetafile recorded;
+    { TMetafileCanvas canvas(recorded); }
+    auto picture = std::make_unique<TMetafile>();
+    picture->SetEnhancedBytes(recorded.Bytes(), 0, 0);
+    ASSERT_FALSE(picture->Empty());
+    view.Picture.SetGraphic(std::move(picture));
+    view.Flags = pfStretched | pfKeepAspect | pfCentered;
+    EXPECT_TRUE(test::OfType(Draw(), emf::EMR_STRETCHDIBITS).empty());
+
+    // Design drawing names it as it names an empty picture.
+    FontMetricsRegistry::installTestFont("Arial");
+    DocumentMode = 0;
+    const auto records = Draw();
+    FontMetricsRegistry::removeTestFont("Arial");
+    EXPECT_TRUE(test::OfType(records, emf::EMR_STRETCHDIBITS).empty());
+    const auto texts = test::OfType(records, emf::EMR_EXTTEXTOUTW);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(emf::ReadTextRecord(texts[0]->record())->units, u"[Immagine]");
 }
 
 TEST_F(PictureViewTest, PictureGoesThroughABufferOfItsOwnSize)

@@ -3,6 +3,7 @@
 // a recorded page in each drawing situation.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -308,6 +309,26 @@ TEST(ViewTest, CoordinatesNearTheLimitsStayInRange)
     view.CalcGaps();
     EXPECT_EQ(view.InnerRect.Right, 2147483647);
     EXPECT_EQ(view.GetClipRgn(true).Right, 2147483647);
+}
+
+TEST(ViewTest, TheMostNegativeFrameWidthGivesItsExactGaps)
+{
+    // A damaged file's frame width of -2147483648: h = -1073741824 and
+    // q = -2147483649 div 2 = -1073741824 (truncated toward zero).
+    TznView view(nullptr);
+    view.X = 100;
+    view.Y = 200;
+    view.Width = 108;
+    view.Height = 54;
+    view.FrameSides = frAllSides;
+    view.FrameWidth = INT32_MIN;
+    view.CalcGaps();
+    EXPECT_EQ(view.GapX, -1073741822);
+    EXPECT_EQ(view.GapY, -536870911);
+    // (100 + q, 200 + q, 209 - h, 255 - h)
+    EXPECT_EQ(view.InnerRect, Rect(-1073741724, -1073741624, 1073742033, 1073742079));
+    // (100 - h, 200 - h, 209 + q, 255 + q)
+    EXPECT_EQ(view.GetClipRgn(false), Rect(1073741924, 1073742024, -1073741615, -1073741569));
 }
 
 // ---- copying ----

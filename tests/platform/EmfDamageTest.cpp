@@ -9,6 +9,8 @@
 #include "platform/Jpeg.h"
 #include "platform/Metafile.h"
 
+#include "EmfTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -22,45 +24,18 @@
 namespace zn {
 namespace {
 
+using namespace emftest;
+
 std::vector<uint8_t> twoTexts()
 {
     FontMetricsRegistry::installTestFont("ZnFixed");
-    TMetafile metafile;
-    metafile.SetWidth(100);
-    metafile.SetHeight(100);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(100, 100, [&](TMetafileCanvas& canvas) {
         canvas.Font().SetName("ZnFixed");
         canvas.TextOut(1, 1, "primo");
         canvas.TextOut(1, 20, "secondo");
-    }
+    });
     return metafile.Bytes();
 }
-
-// Offsets of the records, read with plain offsets.
-std::vector<size_t> offsets(const std::vector<uint8_t>& b)
-{
-    std::vector<size_t> out;
-    size_t pos = 0;
-    while (pos + 8 <= b.size()) {
-        uint32_t size;
-        std::memcpy(&size, b.data() + pos + 4, 4);
-        out.push_back(pos);
-        if (size < 8)
-            break;
-        pos += size;
-    }
-    return out;
-}
-
-uint32_t typeAt(const std::vector<uint8_t>& b, size_t off)
-{
-    uint32_t t;
-    std::memcpy(&t, b.data() + off, 4);
-    return t;
-}
-
-void put32(std::vector<uint8_t>& b, size_t off, uint32_t v) { std::memcpy(b.data() + off, &v, 4); }
 
 std::vector<std::string> texts(const std::vector<uint8_t>& emf, bool* complete = nullptr)
 {
@@ -97,22 +72,21 @@ TEST(DamagedMetafile, TruncatedDataIsRefusedWithAClearError)
 TEST(DamagedMetafile, RecordOfSizeZeroEndsTheWalkThere)
 {
     std::vector<uint8_t> emf = twoTexts();
-    const std::vector<size_t> at = offsets(emf);
     size_t second = 0;
     int seen = 0;
-    for (size_t off : at)
-        if (typeAt(emf, off) == emf::EMR_EXTTEXTOUTW && ++seen == 2)
-            second = off;
+    for (const RecordAt& r : Records(emf))
+        if (r.type == emf::EMR_EXTTEXTOUTW && ++seen == 2)
+            second = r.offset;
     ASSERT_NE(second, 0u);
-    put32(emf, second + 4, 0);
+    Put32(emf, second + 4, 0);
     bool complete = true;
     EXPECT_EQ(texts(emf, &complete), std::vector<std::string>{"primo"});
     EXPECT_FALSE(complete);
     EXPECT_FALSE(playsWithoutCrash(emf));
 
-    put32(emf, second + 4, 6);  // not a multiple of 4
+    Put32(emf, second + 4, 6);  // not a multiple of 4
     EXPECT_EQ(texts(emf, &complete), std::vector<std::string>{"primo"});
-    put32(emf, second + 4, 0x7FFFFFF0);  // beyond the end
+    Put32(emf, second + 4, 0x7FFFFFF0);  // beyond the end
     EXPECT_EQ(texts(emf, &complete), std::vector<std::string>{"primo"});
 }
 
@@ -120,39 +94,35 @@ TEST(DamagedMetafile, TextRecordWhoseStringRunsPastTheRecordIsSkipped)
 {
     std::vector<uint8_t> emf = twoTexts();
     size_t first = 0;
-    for (size_t off : offsets(emf))
-        if (typeAt(emf, off) == emf::EMR_EXTTEXTOUTW) {
-            first = off;
+    for (const RecordAt& r : Records(emf))
+        if (r.type == emf::EMR_EXTTEXTOUTW) {
+            first = r.offset;
             break;
         }
-    put32(emf, first + 44, 1000);  // characters
+    Put32(emf, first + 44, 1000);  // characters
     bool complete = false;
     EXPECT_EQ(texts(emf, &complete), std::vector<std::string>{"secondo"});
     EXPECT_TRUE(complete);
     EXPECT_TRUE(playsWithoutCrash(emf));
 
-    put32(emf, first + 44, 5);
-    put32(emf, first + 48, 0xFFFFFFF0u);  // string offset far outside
+    Put32(emf, first + 44, 5);
+    Put32(emf, first + 48, 0xFFFFFFF0u);  // string offset far outside
     EXPECT_EQ(texts(emf), std::vector<std::string>{"secondo"});
-    put32(emf, first + 48, 76);
-    put32(emf, first + 72, 0x10000);      // advances outside
+    Put32(emf, first + 48, 76);
+    Put32(emf, first + 72, 0x10000);      // advances outside
     EXPECT_EQ(texts(emf), std::vector<std::string>{"secondo"});
 }
 
 TEST(DamagedMetafile, BitmapRecordWithOffsetsOutsideIsSkipped)
 {
     TBitmap bitmap(4, 4);
-    TMetafile metafile;
-    metafile.SetWidth(10);
-    metafile.SetHeight(10);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(10, 10, [&](TMetafileCanvas& canvas) {
         canvas.Draw(0, 0, bitmap);
-    }
+    });
     std::vector<uint8_t> emf = metafile.Bytes();
-    for (size_t off : offsets(emf))
-        if (typeAt(emf, off) == emf::EMR_STRETCHDIBITS)
-            put32(emf, off + 60, 0x00FFFFFF);  // bits size
+    for (const RecordAt& r : Records(emf))
+        if (r.type == emf::EMR_STRETCHDIBITS)
+            Put32(emf, r.offset + 60, 0x00FFFFFF);  // bits size
     int bitmaps = 0;
     emf::Enumerate(emf, [&](const emf::Record& r, const emf::DcState&) {
         bitmaps += r.type == emf::EMR_STRETCHDIBITS;
@@ -198,11 +168,11 @@ TEST(Bitmaps, DimensionsBeyondTheDataAreRefusedBeforeAllocating)
     TBitmap bitmap;
     EXPECT_THROW(bitmap.LoadFromBytes(bmp), Exception);
     bmp = handWrittenBmp();
-    put32(bmp, 18, 0x7FFFFFFF);  // absurd width
-    put32(bmp, 22, 0x7FFFFFFF);
+    Put32(bmp, 18, 0x7FFFFFFF);  // absurd width
+    Put32(bmp, 22, 0x7FFFFFFF);
     EXPECT_THROW(bitmap.LoadFromBytes(bmp), Exception);
     bmp = handWrittenBmp();
-    put32(bmp, 10, 5000);  // bits beyond the file
+    Put32(bmp, 10, 5000);  // bits beyond the file
     EXPECT_THROW(bitmap.LoadFromBytes(bmp), Exception);
     const std::vector<uint8_t> whole = handWrittenBmp();
     EXPECT_THROW(bitmap.LoadFromBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + 20)), Exception);
@@ -245,7 +215,7 @@ TEST(Icons, LargestImageDecodesWithItsTransparency)
     EXPECT_EQ(icon.Bitmap().PixelColor(0, 0), clBlue);
     EXPECT_EQ(icon.Bitmap().Pixel(1, 0) >> 24, 0u);
     std::vector<uint8_t> bad = handWrittenIcon();
-    put32(bad, 18, 5000);  // image offset outside
+    Put32(bad, 18, 5000);  // image offset outside
     EXPECT_THROW(icon.LoadFromBytes(bad), Exception);
     bad = handWrittenIcon();
     bad[4] = 200;  // 200 entries announced, one present
@@ -313,11 +283,7 @@ namespace {
 std::vector<uint8_t> busyPage()
 {
     FontMetricsRegistry::installTestFont("ZnFixed");
-    TMetafile metafile;
-    metafile.SetWidth(64);
-    metafile.SetHeight(64);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(64, 64, [&](TMetafileCanvas& canvas) {
         canvas.Pen().SetWidth(2);
         canvas.Brush().SetBitmap(MakeCheckerBitmap());
         canvas.Rectangle(2, 2, 30, 30);
@@ -335,7 +301,7 @@ std::vector<uint8_t> busyPage()
         canvas.RestoreDC(saved);
         canvas.Font().SetName("Arial");
         canvas.TextOut(1, 1, "x");
-    }
+    });
     return metafile.Bytes();
 }
 
@@ -351,7 +317,7 @@ TEST(DamagedMetafile, EveryFieldReplacedByExtremeValuesIsSurvived)
     for (size_t off = 0; off + 4 <= page.size(); off += 4) {
         for (uint32_t value : {0xFFFFFFFFu, 0x80000000u, 0x00001000u}) {
             std::vector<uint8_t> damaged = page;
-            put32(damaged, off, value);
+            Put32(damaged, off, value);
             try {
                 emf::Enumerate(damaged, [](const emf::Record& r, const emf::DcState&) {
                     if (r.type == emf::EMR_EXTTEXTOUTW)
@@ -376,7 +342,7 @@ TEST(Bitmaps, EveryHeaderFieldReplacedByExtremeValuesIsSurvived)
         for (size_t off = 0; off + 4 <= original->size(); ++off) {
             for (uint32_t value : {0xFFFFFFFFu, 0x80000000u, 0x00010000u}) {
                 std::vector<uint8_t> damaged = *original;
-                put32(damaged, off, value);
+                Put32(damaged, off, value);
                 try {
                     if (original == &bmp) {
                         TBitmap bitmap;
@@ -414,12 +380,7 @@ std::vector<uint8_t> smallWmf()
                                3, 0, 0};
     const uint32_t words = static_cast<uint32_t>(w.size() - 11);
     w[14] = static_cast<uint16_t>(words);
-    std::vector<uint8_t> bytes;
-    for (uint16_t v : w) {
-        bytes.push_back(static_cast<uint8_t>(v));
-        bytes.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    return bytes;
+    return FromWords(w);
 }
 
 TEST(DamagedMetafile, WmfFieldsReplacedByExtremeValuesAreSurvived)
@@ -467,6 +428,94 @@ TEST(Jpeg, EveryTruncationAndSomeCorruptionsGiveAnErrorOrAPicture)
         } catch (const Exception&) {
         }
     }
+}
+
+} // namespace
+} // namespace zn
+
+namespace zn {
+namespace {
+
+std::vector<uint32_t> soundTypes(const std::vector<uint8_t>& emf)
+{
+    std::vector<uint32_t> types;
+    emf::Enumerate(emf, [&](const emf::Record& r, const emf::DcState&) {
+        types.push_back(r.type);
+        return true;
+    });
+    return types;
+}
+
+// Drawing records shorter than their fixed fields (bounds at bytes 8 to 23
+// included), or whose bitmaps lie outside, are not handed on nor played.
+TEST(DamagedMetafile, DrawingRecordsTooShortForTheirFieldsAreSkipped)
+{
+    const std::vector<uint8_t> empty = RecordPage(20, 20, [](TMetafileCanvas&) {}).Bytes();
+    std::vector<std::vector<uint8_t>> records;
+    // FRAMERGN, INVERTRGN, PAINTRGN, MASKBLT, PLGBLT, POLYTEXTOUTA, POLYTEXTOUTW: 12 bytes each
+    for (uint32_t type : {72u, 73u, 74u, 78u, 79u, 96u, 97u})
+        records.push_back(MakeRecord(type, {0}));
+    // A MASKBLT of its full 128 bytes without bitmaps is sound; with its
+    // source bitmap header at offset 0xFFFF0000 it is not.
+    std::vector<uint8_t> maskBlt = MakeRecord(emf::EMR_MASKBLT, std::vector<uint32_t>(30, 0));
+    ASSERT_EQ(maskBlt.size(), 128u);
+    records.push_back(maskBlt);
+    Put32(maskBlt, 84, 0xFFFF0000u);  // offBmiSrc
+    Put32(maskBlt, 88, 40);           // cbBmiSrc
+    records.push_back(maskBlt);
+    // A PLGBLT of its full 140 bytes whose mask bits run past the record.
+    std::vector<uint8_t> plgBlt = MakeRecord(emf::EMR_PLGBLT, std::vector<uint32_t>(33, 0));
+    ASSERT_EQ(plgBlt.size(), 140u);
+    Put32(plgBlt, 132, 100);  // offBitsMask
+    Put32(plgBlt, 136, 41);   // cbBitsMask: 100 + 41 > 140
+    records.push_back(plgBlt);
+    // POLYTEXTOUTW announcing two 40-byte texts in a 40-byte record.
+    records.push_back(MakeRecord(emf::EMR_POLYTEXTOUTW, {0, 0, 0, 0, 1, 0, 0, 2}));
+
+    const std::vector<uint8_t> page = WithRecords(empty, records);
+    EXPECT_EQ(soundTypes(page), (std::vector<uint32_t>{emf::EMR_HEADER, emf::EMR_MASKBLT, emf::EMR_EOF}));
+    EXPECT_TRUE(playsWithoutCrash(page));
+}
+
+// A 1024 x 1024 one-bit DIB pattern brush record (all 128 KiB of bits present).
+std::vector<uint8_t> bigPatternBrush(uint32_t handle)
+{
+    std::vector<uint32_t> fields = {handle, 0, 32, 48, 32 + 48, 1024 * 1024 / 8};
+    std::vector<uint8_t> r = MakeRecord(emf::EMR_CREATEDIBPATTERNBRUSHPT, fields);
+    // BITMAPINFOHEADER: 40 bytes, 1024 x 1024, one plane, 1 bit; two palette entries
+    std::vector<uint8_t> info(48, 0);
+    Put32(info, 0, 40);
+    Put32(info, 4, 1024);
+    Put32(info, 8, 1024);
+    Put32(info, 12, 1 | (1 << 16));
+    r.insert(r.end(), info.begin(), info.end());
+    r.resize(r.size() + 1024 * 1024 / 8, 0);
+    Put32(r, 4, static_cast<uint32_t>(r.size()));
+    return r;
+}
+
+// Each brush holds a million pixels: sixteen fill the budget of one
+// playback exactly, the seventeenth becomes a plain brush.
+TEST(DamagedMetafile, PatternBrushesStopAtThePixelBudgetOfAPlayback)
+{
+    ASSERT_EQ(TBitmap::MaxPatternBudget, 16 * 1024 * 1024);
+    std::vector<std::vector<uint8_t>> records;
+    for (uint32_t i = 1; i <= 17; ++i) {
+        records.push_back(bigPatternBrush(i));
+        records.push_back(MakeRecord(emf::EMR_SELECTOBJECT, {i}));
+    }
+    const std::vector<uint8_t> page =
+        WithRecords(RecordPage(20, 20, [](TMetafileCanvas&) {}).Bytes(), records);
+    // The brush selected before each later brush record, and before the end.
+    std::vector<bool> patterned;
+    emf::Enumerate(page, [&](const emf::Record& r, const emf::DcState& s) {
+        if ((r.type == emf::EMR_CREATEDIBPATTERNBRUSHPT && r.u32(8) > 1) || r.type == emf::EMR_EOF)
+            patterned.push_back(s.brush.pattern != nullptr);
+        return true;
+    });
+    std::vector<bool> expected(16, true);
+    expected.push_back(false);
+    EXPECT_EQ(patterned, expected);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/EmfRecords.h"
 #include "platform/Metafile.h"
 
+#include "EmfTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <uemf.h>
 
@@ -14,6 +16,8 @@
 
 namespace zn {
 namespace {
+
+using emftest::RecordPage;
 
 struct Seen {
     std::string text;
@@ -42,11 +46,7 @@ std::vector<Seen> collect(const std::vector<uint8_t>& emf, int stopAfter = -1)
 
 TEST(EmfEnumerator, HandsEachTextWithTheFontAndColourBeforeIt)
 {
-    TMetafile metafile;
-    metafile.SetWidth(300);
-    metafile.SetHeight(300);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(300, 300, [&](TMetafileCanvas& canvas) {
         canvas.Font().SetName("Arial");
         canvas.Font().SetSize(10);
         canvas.Font().SetStyle(fsBold);
@@ -56,7 +56,7 @@ TEST(EmfEnumerator, HandsEachTextWithTheFontAndColourBeforeIt)
         canvas.Font().SetStyle(0);
         canvas.Font().SetColor(clBlue);
         canvas.TextOut(30, 40, "\xE2\x82\xAC 12,50");  // the euro sign
-    }
+    });
     const std::vector<Seen> seen = collect(metafile.Bytes());
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].text, "Totale");
@@ -97,13 +97,9 @@ TEST(EmfEnumerator, AnsiAndWideTextRecordsGiveTheSameText)
 
 TEST(EmfEnumerator, EmptyTextGivesAnEmptyItem)
 {
-    TMetafile metafile;
-    metafile.SetWidth(10);
-    metafile.SetHeight(10);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(10, 10, [&](TMetafileCanvas& canvas) {
         canvas.TextOut(1, 2, "");
-    }
+    });
     const std::vector<Seen> seen = collect(metafile.Bytes());
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, "");
@@ -111,13 +107,9 @@ TEST(EmfEnumerator, EmptyTextGivesAnEmptyItem)
 
 TEST(EmfEnumerator, SavedMetafileLoadsBackWithItsSize)
 {
-    TMetafile metafile;
-    metafile.SetWidth(794);
-    metafile.SetHeight(1123);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(794, 1123, [&](TMetafileCanvas& canvas) {
         canvas.Rectangle(0, 0, 10, 10);
-    }
+    });
     std::vector<uint8_t> bytes = metafile.SaveToBytes();
     const size_t size = bytes.size();
     bytes.insert(bytes.end(), {1, 2, 3, 4});  // whatever follows in a stream

@@ -6,16 +6,22 @@
 #include "platform/Metafile.h"
 #include "platform/PainterCanvas.h"
 
+#include "EmfTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 namespace zn {
 namespace {
+
+using emftest::FromWords;
+using emftest::RecordPage;
 
 QImage play(const TMetafile& metafile, int width, int height)
 {
@@ -33,19 +39,15 @@ bool isColor(const QImage& image, int x, int y, QRgb rgb) { return (image.pixel(
 // clear brush (100,100)-(150,140).
 TMetafile shapesPage()
 {
-    TMetafile metafile;
-    metafile.SetWidth(200);
-    metafile.SetHeight(200);
-    TMetafileCanvas canvas(metafile);
-    canvas.Brush().SetColor(clRed);
-    canvas.FillRect({20, 30, 60, 50});
-    canvas.Brush().SetStyle(TBrushStyle::bsClear);
-    canvas.Rectangle(100, 100, 150, 140);
-    canvas.Pen().SetColor(clBlue);
-    canvas.MoveTo(10, 180);
-    canvas.LineTo(60, 180);
-    canvas.Close();
-    return metafile;
+    return RecordPage(200, 200, [](TMetafileCanvas& canvas) {
+        canvas.Brush().SetColor(clRed);
+        canvas.FillRect({20, 30, 60, 50});
+        canvas.Brush().SetStyle(TBrushStyle::bsClear);
+        canvas.Rectangle(100, 100, 150, 140);
+        canvas.Pen().SetColor(clBlue);
+        canvas.MoveTo(10, 180);
+        canvas.LineTo(60, 180);
+    });
 }
 
 struct Probe {
@@ -53,31 +55,31 @@ struct Probe {
     QRgb rgb;
 };
 
+void expectColors(const QImage& image, std::initializer_list<Probe> probes)
+{
+    for (const Probe& p : probes)
+        EXPECT_TRUE(isColor(image, p.x, p.y, p.rgb)) << p.x << "," << p.y << " is " << std::hex << image.pixel(p.x, p.y);
+}
+
 TEST(EmfPlayback, ShapesLandOnTheirPixelsAtOneHundredPercent)
 {
-    const QImage image = play(shapesPage(), 200, 200);
-    const Probe probes[] = {
+    expectColors(play(shapesPage(), 200, 200), {
         {20, 30, 0xFF0000}, {59, 49, 0xFF0000}, {60, 49, 0xFFFFFF}, {59, 50, 0xFFFFFF}, {19, 30, 0xFFFFFF},
         // frame: columns 100 and 149, rows 100 and 139; inside left clear
         {100, 100, 0}, {149, 139, 0}, {125, 100, 0}, {100, 120, 0}, {150, 120, 0xFFFFFF}, {125, 140, 0xFFFFFF},
         {125, 120, 0xFFFFFF}, {101, 101, 0xFFFFFF},
         // line: from 10 up to 59 on row 180, the end point not drawn
-        {10, 180, 0x0000FF}, {59, 180, 0x0000FF}, {60, 180, 0xFFFFFF}, {30, 181, 0xFFFFFF}};
-    for (const Probe& p : probes)
-        EXPECT_TRUE(isColor(image, p.x, p.y, p.rgb)) << p.x << "," << p.y << " is " << std::hex << image.pixel(p.x, p.y);
+        {10, 180, 0x0000FF}, {59, 180, 0x0000FF}, {60, 180, 0xFFFFFF}, {30, 181, 0xFFFFFF}});
 }
 
 TEST(EmfPlayback, ShapesScaleWithTheTargetAtTwoHundredPercent)
 {
-    const QImage image = play(shapesPage(), 400, 400);
-    const Probe probes[] = {
+    expectColors(play(shapesPage(), 400, 400), {
         {40, 60, 0xFF0000}, {119, 99, 0xFF0000}, {120, 99, 0xFFFFFF}, {119, 100, 0xFFFFFF}, {39, 60, 0xFFFFFF},
         // a pen of width 1 covers two device pixels
         {200, 200, 0}, {201, 201, 0}, {202, 202, 0xFFFFFF}, {298, 278, 0}, {299, 279, 0}, {300, 279, 0xFFFFFF},
         {297, 250, 0xFFFFFF}, {250, 280, 0xFFFFFF},
-        {20, 360, 0x0000FF}, {119, 361, 0x0000FF}, {120, 360, 0xFFFFFF}, {60, 362, 0xFFFFFF}};
-    for (const Probe& p : probes)
-        EXPECT_TRUE(isColor(image, p.x, p.y, p.rgb)) << p.x << "," << p.y << " is " << std::hex << image.pixel(p.x, p.y);
+        {20, 360, 0x0000FF}, {119, 361, 0x0000FF}, {120, 360, 0xFFFFFF}, {60, 362, 0xFFFFFF}});
 }
 
 // Left edges of the dark runs along a row band.
@@ -98,18 +100,14 @@ std::vector<int> glyphStarts(const QImage& image, int top, int bottom)
 
 TEST(EmfPlayback, GlyphsSitAtTheRecordedAdvancesAtEveryScale)
 {
-    TMetafile metafile;
-    metafile.SetWidth(200);
-    metafile.SetHeight(60);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(200, 60, [&](TMetafileCanvas& canvas) {
         canvas.Font().SetName("Arial");
         canvas.Font().SetHeight(-20);
         canvas.Font().SetColor(clBlack);
         canvas.Brush().SetStyle(TBrushStyle::bsClear);
         const int32_t dx[] = {40, 40, 40, 40};
         canvas.ExtTextOut(10, 10, 0, nullptr, "IIII", dx);
-    }
+    });
     const QImage one = play(metafile, 200, 60);
     const QImage two = play(metafile, 400, 120);
     const std::vector<int> a = glyphStarts(one, 10, 40);
@@ -128,11 +126,7 @@ TEST(EmfPlayback, GlyphsSitAtTheRecordedAdvancesAtEveryScale)
 
 TEST(EmfPlayback, RotatedTextReadsUpwardsFromItsReferencePoint)
 {
-    TMetafile metafile;
-    metafile.SetWidth(100);
-    metafile.SetHeight(200);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(100, 200, [&](TMetafileCanvas& canvas) {
         canvas.Font().SetName("Arial");
         canvas.Font().SetHeight(-20);
         canvas.Brush().SetStyle(TBrushStyle::bsClear);
@@ -141,7 +135,7 @@ TEST(EmfPlayback, RotatedTextReadsUpwardsFromItsReferencePoint)
         rotated.Orientation = 900;
         canvas.SelectFont(rotated);
         canvas.TextOut(50, 180, "MMMMMM");
-    }
+    });
     const QImage image = play(metafile, 100, 200);
     int top = 200, bottom = -1, left = 100, right = -1;
     for (int y = 0; y < 200; ++y)
@@ -162,16 +156,12 @@ TEST(EmfPlayback, RotatedTextReadsUpwardsFromItsReferencePoint)
 TEST(EmfPlayback, OpaqueBackgroundFillsTheTextCell)
 {
     FontMetricsRegistry::installTestFont("ZnFixed");
-    TMetafile metafile;
-    metafile.SetWidth(100);
-    metafile.SetHeight(50);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(100, 50, [&](TMetafileCanvas& canvas) {
         canvas.Font().SetName("ZnFixed");
         canvas.Font().SetHeight(-10);
         canvas.Brush().SetColor(clYellow);  // solid: the text background is painted
         canvas.TextOut(10, 10, "    ");     // four spaces: 40 x 10 pixels of background
-    }
+    });
     const QImage image = play(metafile, 100, 50);
     EXPECT_TRUE(isColor(image, 10, 10, 0xFFFF00));
     EXPECT_TRUE(isColor(image, 49, 19, 0xFFFF00));
@@ -203,11 +193,7 @@ TEST(EmfPlayback, HookSeesEveryRecordAndCanChangeColoursOrStop)
 
 TEST(EmfPlayback, ClippingAndSavedStatesAreHonoured)
 {
-    TMetafile metafile;
-    metafile.SetWidth(100);
-    metafile.SetHeight(100);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(100, 100, [&](TMetafileCanvas& canvas) {
         const int saved = canvas.SaveDC();
         canvas.IntersectClipRect(10, 10, 30, 30);
         canvas.Brush().SetColor(clGreen);
@@ -215,7 +201,7 @@ TEST(EmfPlayback, ClippingAndSavedStatesAreHonoured)
         canvas.RestoreDC(saved);
         canvas.Brush().SetColor(clBlue);
         canvas.FillRect({50, 50, 60, 60});
-    }
+    });
     const QImage image = play(metafile, 100, 100);
     EXPECT_TRUE(isColor(image, 10, 10, 0x008000));
     EXPECT_TRUE(isColor(image, 29, 29, 0x008000));
@@ -229,13 +215,9 @@ TEST(EmfPlayback, BitmapRecordsShowTheirPixels)
     TBitmap bitmap(2, 1);
     bitmap.SetPixelColor(0, 0, clRed);
     bitmap.SetPixelColor(1, 0, clBlue);
-    TMetafile metafile;
-    metafile.SetWidth(40);
-    metafile.SetHeight(20);
-    {
-        TMetafileCanvas canvas(metafile);
+    const TMetafile metafile = RecordPage(40, 20, [&](TMetafileCanvas& canvas) {
         canvas.StretchDraw({0, 0, 40, 20}, bitmap);
-    }
+    });
     const QImage image = play(metafile, 40, 20);
     EXPECT_TRUE(isColor(image, 5, 10, 0xFF0000));
     EXPECT_TRUE(isColor(image, 35, 10, 0x0000FF));
@@ -293,12 +275,7 @@ std::vector<uint8_t> handWrittenWmf()
     const uint32_t words = static_cast<uint32_t>(w.size() - 11);
     w[11 + 3] = static_cast<uint16_t>(words);
     w[11 + 4] = static_cast<uint16_t>(words >> 16);
-    std::vector<uint8_t> bytes;
-    for (uint16_t v : w) {
-        bytes.push_back(static_cast<uint8_t>(v));
-        bytes.push_back(static_cast<uint8_t>(v >> 8));
-    }
-    return bytes;
+    return FromWords(w);
 }
 
 TEST(WmfPlayback, PlaceableMetafileFillsTheTarget)
