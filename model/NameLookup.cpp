@@ -128,7 +128,7 @@ void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& fi
     if (!CurrentPage || !CurrentView)
         return;
     const uint8_t kind = FieldBandKind(CurrentView->ParentBandKind);
-    if (kind >= BandKindCount)
+    if (kind == bkNone)
         return;
     const TznBand* band = CurrentPage->Bands[kind];
     if (!band || !BandDataSource)

@@ -420,12 +420,10 @@ bool EmfPlayer::play(QPainter& painter, std::span<const uint8_t> emfBytes, const
     RecordReader reader(emfBytes);
     EmfPlayerEngine engine(painter, reader.header(), target);
     Record record;
-    int index = 0;
     while (reader.next(record)) {
-        const int number = index++;
         if (!RecordIsSound(record))
             continue;  // a record whose fields do not fit is left out
-        EmfPlayRecord item(engine, record, number);
+        EmfPlayRecord item(engine, record);
         if (hook) {
             if (!hook(item))
                 return true;

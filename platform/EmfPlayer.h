@@ -24,7 +24,7 @@ class EmfPlayRecord {
 public:
     const emf::Record& record() const { return *record_; }
     uint32_t type() const { return record_->type; }
-    int index() const { return index_; }  // 0 for the header
+    int index() const { return static_cast<int>(record_->number); }  // 0 for the header
     // The state the records before this one built; a change made here (a
     // colour, a mode) holds for this record and the ones after it.
     emf::DcState& state();
@@ -38,13 +38,9 @@ public:
 private:
     friend class EmfPlayerEngine;
     friend class EmfPlayer;
-    EmfPlayRecord(EmfPlayerEngine& engine, const emf::Record& record, int index)
-        : engine_(&engine), record_(&record), index_(index)
-    {
-    }
+    EmfPlayRecord(EmfPlayerEngine& engine, const emf::Record& record) : engine_(&engine), record_(&record) {}
     EmfPlayerEngine* engine_;
     const emf::Record* record_;
-    int index_;
     bool played_ = false;
 };
 

@@ -147,6 +147,7 @@ bool RecordReader::next(Record& record)
     }
     record.type = type;
     record.data = data_.subspan(pos_, size);
+    record.number = number_++;
     pos_ += size;
     if (type == EMR_EOF)
         done_ = true;

@@ -51,6 +51,10 @@ constexpr uint32_t STOCK_OBJECT = 0x80000000u;
 struct Record {
     uint32_t type = 0;
     std::span<const uint8_t> data;
+    // Its place in the metafile: 0 for the header, one more for every
+    // record after it, records that are not sound included, so that the
+    // player and an enumeration number the records of a page alike.
+    uint32_t number = 0;
 
     size_t size() const { return data.size(); }
     bool fits(uint64_t offset, uint64_t length) const { return offset <= data.size() && length <= data.size() - offset; }
@@ -108,6 +112,7 @@ private:
     std::span<const uint8_t> data_;
     Header header_;
     size_t pos_ = 0;
+    uint32_t number_ = 0;
     bool done_ = false;
     bool damaged_ = false;
 };
@@ -214,8 +219,8 @@ private:
     TPatternBudget patterns_;
 };
 
-// Hands every sound record, with the state the records before it built,
-// to the callback; the callback returns false to stop. A record that is
+// Hands every sound record (with its number), with the state the records
+// before it built, to the callback; the callback returns false to stop. A record that is
 // not sound is skipped; a damaged size ends the walk. Returns false when
 // the walk ended at damage. Raises zn::Exception for a damaged header.
 bool Enumerate(std::span<const uint8_t> emf, const std::function<bool(const Record&, const DcState&)>& callback);

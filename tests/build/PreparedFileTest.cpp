@@ -241,6 +241,7 @@ TEST_F(PreparedFileTest, OpenReplacesPagesAndMarksThemNotBuiltFromTemplate)
 struct DamageCase {
     const char* name;
     std::string bytes;
+    const char* says; // part of the error text
 };
 
 // Each file is damaged in one way; the valid page is `emf` with framing.
@@ -248,22 +249,27 @@ std::vector<DamageCase> DamagedFiles(const std::string& emf)
 {
     const auto size = static_cast<uint32_t>(emf.size());
     const std::string framing = Hex("0900 34080000 9A0B0000 00 01");
-    std::string truncated = emf.substr(0, emf.size() - 20); // without its EOF record
-    std::string notEmf(emf.size(), '\x55');
+    const std::string truncated = emf.substr(0, emf.size() - 20); // without its EOF record
+    const std::string notEmf(emf.size(), '\x55');
+    const char* const count = "numero di pagine non valido";
+    const char* const end = "pagina 1: posizione di fine non valida";
     return {
-        {"empty file", ""},
-        {"no page count", Hex("0000 0100")},
-        {"huge page count", Hex("0000 FFFFFF7F") + Le32(22 + size) + framing + emf},
-        {"negative page count", Hex("0000 FFFFFFFF")},
-        {"more pages than present", Hex("0000 02000000") + Le32(22 + size) + framing + emf},
-        {"end before the page starts", Hex("0000 01000000") + Le32(6) + framing + emf},
-        {"end where the metafile starts", Hex("0000 01000000") + Le32(22) + framing + emf},
-        {"end past the end", Hex("0000 01000000") + Le32(22 + size + 1) + framing + emf},
-        {"negative end", Hex("0000 01000000") + Le32(0x80000000u) + framing + emf},
-        {"truncated metafile", Hex("0000 01000000") + Le32(22 + size - 20) + framing + truncated},
-        {"metafile longer than its page", Hex("0000 01000000") + Le32(22 + size - 4) + framing + emf},
-        {"not a metafile", Hex("0000 01000000") + Le32(22 + size) + framing + notEmf},
-        {"framing cut", Hex("0000 01000000") + Le32(22 + size)},
+        {"empty file", "", "manca il numero di pagine"},
+        {"no page count", Hex("0000 0100"), "manca il numero di pagine"},
+        {"huge page count", Hex("0000 FFFFFF7F") + Le32(22 + size) + framing + emf, count},
+        {"negative page count", Hex("0000 FFFFFFFF"), count},
+        {"framing cut", Hex("0000 01000000") + Le32(22 + size), count},
+        {"more pages than present", Hex("0000 02000000") + Le32(22 + size) + framing + emf,
+         "pagina 2: dati della pagina troncati"},
+        {"end before the page starts", Hex("0000 01000000") + Le32(6) + framing + emf, end},
+        {"end where the metafile starts", Hex("0000 01000000") + Le32(22) + framing + emf, end},
+        {"end past the end", Hex("0000 01000000") + Le32(22 + size + 1) + framing + emf, end},
+        {"negative end", Hex("0000 01000000") + Le32(0x80000000u) + framing + emf, end},
+        {"truncated metafile", Hex("0000 01000000") + Le32(22 + size - 20) + framing + truncated,
+         "pagina 1: Metafile non valido"},
+        {"metafile longer than its page", Hex("0000 01000000") + Le32(22 + size - 4) + framing + emf,
+         "pagina 1: Metafile non valido"},
+        {"not a metafile", Hex("0000 01000000") + Le32(22 + size) + framing + notEmf, "pagina 1: Metafile non valido"},
     };
 }
 
@@ -284,7 +290,8 @@ TEST_F(PreparedFileTest, DamagedFileRaisesAndLeavesTheReportAsItWas)
             report.OpenPreparedFile(dir.File("bad.znp"));
             ADD_FAILURE() << "no error";
         } catch (const Exception& error) {
-            EXPECT_NE(error.message().find("Report preparato danneggiato"), std::string::npos) << error.message();
+            EXPECT_EQ(error.message().rfind("Report preparato danneggiato: ", 0), 0u) << error.message();
+            EXPECT_NE(error.message().find(c.says), std::string::npos) << error.message();
         }
         ASSERT_EQ(Pages().Count(), 1);
         EXPECT_EQ(Pages().Items(0)->Metafile.get(), keptMetafile);

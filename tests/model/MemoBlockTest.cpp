@@ -2,10 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ReportFileTestSupport.h"
 #include "model/EngineState.h"
 #include "model/MemoBlock.h"
 #include "platform/Exception.h"
@@ -15,14 +16,11 @@
 namespace zn {
 namespace {
 
-std::vector<uint8_t> Hex(const std::string& text)
+// A fixture written as hex, as bytes.
+std::vector<uint8_t> Hex(std::string_view text)
 {
-    std::vector<uint8_t> bytes;
-    std::istringstream in(text);
-    std::string pair;
-    while (in >> pair)
-        bytes.push_back(static_cast<uint8_t>(std::stoul(pair, nullptr, 16)));
-    return bytes;
+    const std::string bytes = test::Hex(text);
+    return {bytes.begin(), bytes.end()};
 }
 
 std::vector<std::string> Lines(const TStringList& list)

@@ -8,9 +8,11 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MemoTestSupport.h"
+#include "ReportFileTestSupport.h"
 #include "model/EngineState.h"
 #include "model/Report.h"
 #include "model/Values.h"
@@ -424,27 +426,11 @@ TEST_F(Expansion, BlobTextTakesOneLinePerTextLine)
 
 // --- the record --------------------------------------------------------------
 
-std::vector<uint8_t> Hex(const std::string& text)
+// A fixture written as hex, as bytes.
+std::vector<uint8_t> Hex(std::string_view text)
 {
-    std::vector<uint8_t> out;
-    unsigned value = 0;
-    int digits = 0;
-    for (const char c : text) {
-        int v = -1;
-        if (c >= '0' && c <= '9')
-            v = c - '0';
-        else if (c >= 'A' && c <= 'F')
-            v = c - 'A' + 10;
-        if (v < 0)
-            continue;
-        value = value * 16 + static_cast<unsigned>(v);
-        if (++digits == 2) {
-            out.push_back(static_cast<uint8_t>(value));
-            value = 0;
-            digits = 0;
-        }
-    }
-    return out;
+    const std::string bytes = test::Hex(text);
+    return {bytes.begin(), bytes.end()};
 }
 
 // A version-29 record: the common part, then the text object's fields.

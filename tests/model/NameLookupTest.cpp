@@ -169,9 +169,14 @@ TEST_F(FieldReferenceTest, APlainNameIsAFieldOfTheObjectsDataBand)
     EXPECT_EQ(Get("\"First.Name\""), Found(table1, FieldOf(table1, "First.Name")));
     EXPECT_EQ(Get("Nope"), Found(table1, nullptr));
 
-    // An overlay band has no data band; a master band has none on this page.
+    // An overlay band has no data band, not even the band of the objects
+    // outside every band; a master band has none on this page.
+    page->Bands[bkNone] = band;
     view.ParentBandKind = bkOverlay;
     EXPECT_EQ(Get("\"Amount\""), none);
+    view.ParentBandKind = bkNone;
+    EXPECT_EQ(Get("\"Amount\""), none);
+    page->Bands[bkNone] = nullptr;
     view.ParentBandKind = bkMasterHeader;
     EXPECT_EQ(Get("\"Amount\""), none);
 

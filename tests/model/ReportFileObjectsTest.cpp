@@ -318,10 +318,18 @@ public:
 
 TEST_F(ReportFileObjectsTest, AddInObjectsCarryTheirClassName)
 {
-    const auto saved = AddInRegistry[0];
-    const int32_t savedCount = AddInCount;
-    AddInRegistry[0].ObjectClass = {"TMyView", [](TznReport* r) -> TznView* { return new TMyView(r); }};
-    AddInCount = 1;
+    struct Registration {
+        Registration()
+        {
+            AddInRegistry[0].ObjectClass = {"TMyView", [](TznReport* r) -> TznView* { return new TMyView(r); }};
+            AddInCount = 1;
+        }
+        ~Registration()
+        {
+            AddInRegistry[0] = TznAddInObjectInfo{};
+            AddInCount = 0;
+        }
+    } registration;
 
     const std::string file = Hex("1D 00000000 0000 0000 0000 FF" + A4() +
                                  "0A 0100 0700 'TMyView' 00" // class name, page 0
@@ -338,9 +346,6 @@ TEST_F(ReportFileObjectsTest, AddInObjectsCarryTheirClassName)
     EXPECT_EQ(view->Name, "Extra1");
     EXPECT_EQ(view->Height, 8);
     EXPECT_SAME_BYTES(WriteReport(report), file);
-
-    AddInRegistry[0] = saved;
-    AddInCount = savedCount;
 }
 
 // ---- Damaged files with objects ----

@@ -520,3 +520,78 @@ TEST(DamagedMetafile, PatternBrushesStopAtThePixelBudgetOfAPlayback)
 
 } // namespace
 } // namespace zn
+
+namespace zn {
+namespace {
+
+// The header is record 0; a record left out for its size still takes its
+// number, in an enumeration and in the player alike.
+TEST(DamagedMetafile, RecordsKeepTheirNumbersPastARecordThatIsLeftOut)
+{
+    const std::vector<uint8_t> page = WithRecords(RecordPage(20, 20, [](TMetafileCanvas&) {}).Bytes(),
+                                                  {MakeRecord(emf::EMR_MASKBLT, {0}), MakeRecord(emf::EMR_SETBKMODE, {1})});
+    std::vector<std::pair<uint32_t, uint32_t>> enumerated, played;
+    emf::Enumerate(page, [&](const emf::Record& r, const emf::DcState&) {
+        enumerated.emplace_back(r.type, r.number);
+        return true;
+    });
+    QImage image(20, 20, QImage::Format_RGB32);
+    QPainter painter(&image);
+    EmfPlayer::play(painter, std::span<const uint8_t>(page), QRectF(0, 0, 20, 20), [&](EmfPlayRecord& r) {
+        played.emplace_back(r.type(), static_cast<uint32_t>(r.index()));
+        r.play();
+        return true;
+    });
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {
+        {emf::EMR_HEADER, 0}, {emf::EMR_SETBKMODE, 2}, {emf::EMR_EOF, 3}};
+    EXPECT_EQ(enumerated, expected);
+    EXPECT_EQ(played, expected);
+}
+
+} // namespace
+} // namespace zn
+
+namespace zn {
+namespace {
+
+// A placeable WMF of 64 x 32 units with seventeen 1024 x 1024 one-bit
+// pattern brushes (both palette entries black), then a rectangle in the
+// sixteenth brush on the left and one in the seventeenth on the right.
+std::vector<uint8_t> wmfWithBigPatterns()
+{
+    std::vector<uint16_t> w = {0xCDD7, 0x9AC6, 0, 0, 0, 64, 32, 1440, 0, 0, 0,
+                               1, 9, 0x0300, 0, 0, 17, 0, 0, 0};
+    std::vector<uint16_t> brush = {0, 0, 0x0142, 0, 0};  // size, function, style, usage
+    const uint16_t info[24] = {40, 0, 1024, 0, 1024, 0, 1, 1};  // header; palette and the rest zero
+    brush.insert(brush.end(), info, info + 24);
+    brush.resize(brush.size() + 1024 * 1024 / 16, 0);
+    brush[0] = static_cast<uint16_t>(brush.size());
+    brush[1] = static_cast<uint16_t>(brush.size() >> 16);
+    for (int i = 0; i < 17; ++i)
+        w.insert(w.end(), brush.begin(), brush.end());
+    const std::vector<uint16_t> tail = {4, 0, 0x012D, 15,  7, 0, 0x041B, 30, 30, 2, 2,    // select 16th, rectangle
+                                        4, 0, 0x012D, 16,  7, 0, 0x041B, 30, 62, 2, 34,   // select 17th, rectangle
+                                        3, 0, 0};
+    w.insert(w.end(), tail.begin(), tail.end());
+    const uint32_t words = static_cast<uint32_t>(w.size() - 11);
+    w[14] = static_cast<uint16_t>(words);
+    w[15] = static_cast<uint16_t>(words >> 16);
+    return FromWords(w);
+}
+
+TEST(DamagedMetafile, WmfPatternBrushesStopAtThePixelBudgetOfAPlayback)
+{
+    TMetafile metafile;
+    metafile.LoadFromBytes(wmfWithBigPatterns());
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(QColor(0x80, 0x80, 0x80));
+    {
+        QPainter painter(&image);
+        EXPECT_TRUE(EmfPlayer::play(painter, metafile, QRectF(0, 0, 64, 32)));
+    }
+    EXPECT_EQ(image.pixel(15, 15) & 0xFFFFFF, 0x000000u);  // the sixteenth brush: its pattern
+    EXPECT_EQ(image.pixel(48, 15) & 0xFFFFFF, 0xFFFFFFu);  // the seventeenth: a plain brush
+}
+
+} // namespace
+} // namespace zn

@@ -1,0 +1,434 @@
+// The RTF document the filter writes, against texts worked out by hand.
+// Fonts are test fonts whose line height is the pixel size, so that every
+// line decision can be followed by hand.
+#include "export/RichExportFilter.h"
+
+#include "platform/Font.h"
+#include "platform/FontMetrics.h"
+#include "platform/GraphicsTypes.h"
+#include "platform/Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zn {
+namespace {
+
+const std::string DefaultHeader = "{\\rtf1\\ansi\r\n\\margl567\\margr567\\margt567\\margb850\r\n";
+const std::string ArialOnly = "{\\fonttbl{\\f0 Arial}}\r\n";
+const std::string BlackOnly = "{\\colortbl;\\red0\\green0\\blue0;}\r\n";
+
+std::string Para(int fs) { return "{\\f0\\fs" + std::to_string(fs) + " \\par}\r\n"; }
+
+size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size()))
+        ++count;
+    return count;
+}
+
+class RichExportFilterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* face : {"Arial", "Times New Roman", "Fo{nt}"})
+            FontMetricsRegistry::installTestFont(face);
+        filter = std::make_unique<TznRichExportFilter>(&stream);
+        // What the options dialog gives by default (10, 10, 10, 15 mm).
+        filter->MarginLeft = 567;
+        filter->MarginRight = 567;
+        filter->MarginTop = 567;
+        filter->MarginBottom = 850;
+        filter->PageBreak = true;
+        filter->KeepLines = false;
+    }
+    void TearDown() override
+    {
+        filter.reset();
+        for (const char* face : {"Arial", "Times New Roman", "Fo{nt}"})
+            FontMetricsRegistry::removeTestFont(face);
+    }
+
+    static TFont Font(int32_t height, TFontStyles style = 0, TColor color = clBlack, const std::string& name = "Arial")
+    {
+        TFont font;
+        font.SetName(name);
+        font.SetHeight(height);
+        font.SetStyle(style);
+        font.SetColor(color);
+        return font;
+    }
+
+    void Text(int32_t x, int32_t y, const std::string& text, const TFont& font) { filter->WriteText(x, y, text, font); }
+
+    std::string Document()
+    {
+        filter->Close();
+        return std::string(stream.Bytes().begin(), stream.Bytes().end());
+    }
+
+    TMemoryStream stream;
+    std::unique_ptr<TznRichExportFilter> filter;
+};
+
+TEST_F(RichExportFilterTest, DocumentWithoutPagesIsStillWhole)
+{
+    EXPECT_EQ(Document(), DefaultHeader + ArialOnly + "{\\colortbl;}\r\n}");
+}
+
+TEST_F(RichExportFilterTest, PageWithoutTextsIsOneEmptyLineParagraph)
+{
+    filter->StartPage(794, 1123);
+    filter->FinishPage();
+    EXPECT_EQ(Document(), DefaultHeader + ArialOnly + "{\\colortbl;}\r\n\\pard{\\par}\\par}");
+}
+
+TEST_F(RichExportFilterTest, HeaderGoesOutWhenTheFirstPageStartsAndTheRestAtClose)
+{
+    filter->StartPage(794, 1123);
+    EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), DefaultHeader);
+    Text(30, 76, "Uno", Font(-13));
+    filter->FinishPage();
+    EXPECT_EQ(stream.Size(), static_cast<int64_t>(DefaultHeader.size()));
+}
+
+// Two texts on one line, one below: line heights 13, the second text raises
+// the line to 17 (80 + 13 - 76); the third starts a new line (120 > 84).
+TEST_F(RichExportFilterTest, PageWithTwoTextsOnALineAndOneBelow)
+{
+    filter->StartPage(794, 1123);
+    Text(30, 76, "Uno", Font(-13));  // first gap 76 - 37.81 = 38.19 -> 38: 16, 16, 6
+    Text(200, 80, "Due", Font(-13)); // threshold Round(76 + 6.5 - 1) = 82: joins
+    Text(30, 120, "Tre", Font(-13)); // threshold Round(76 + 8.5 - 1) = 84: new line, gap 120 - 93 = 27: 16, 11
+    filter->FinishPage();
+    filter->FinishDocument();
+
+    const std::string body = Para(20) + Para(20) + Para(8) +
+                             "\\pard\\tx-117\\tx2432{{\\tab\\f0\\fs20\\cf1 Uno}{\\tab\\f0\\fs20\\cf1 Due}\\par}\r\n" +
+                             Para(20) + Para(14) + "\\pard\\tx-117{{\\tab\\f0\\fs20\\cf1 Tre}\\par}\\par}";
+    EXPECT_EQ(Document(), DefaultHeader + ArialOnly + BlackOnly + body);
+}
+
+struct LineCase {
+    int32_t height;  // of the font, pixels (line height = -height)
+    int32_t firstY;
+    int32_t secondY;
+    bool joins;
+};
+
+class LineThresholdTest : public RichExportFilterTest, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(LineThresholdTest, SecondTextJoinsOrStartsANewLine)
+{
+    const LineCase c = GetParam();
+    filter->KeepLines = true;
+    filter->StartPage(794, 1123);
+    Text(0, c.firstY, "a", Font(c.height));
+    Text(100, c.secondY, "b", Font(c.height));
+    filter->FinishPage();
+    const std::string document = Document();
+    EXPECT_EQ(Occurrences(document, "\\pard"), c.joins ? 1u : 2u) << document;
+    EXPECT_EQ(Occurrences(document, " \\par}"), 0u) << "no spacing with blank lines deleted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, LineThresholdTest,
+                         ::testing::Values(LineCase{-16, 76, 83, true},   // Round(76 + 8 - 1) = 83
+                                           LineCase{-16, 76, 84, false},
+                                           LineCase{-15, 100, 106, true}, // Round(106.5) = 106
+                                           LineCase{-15, 100, 107, false},
+                                           LineCase{-17, 100, 108, true}, // Round(107.5) = 108
+                                           LineCase{-17, 100, 109, false}));
+
+TEST_F(RichExportFilterTest, NewLineRightBelowAPendingLineWritesNoSpacing)
+{
+    filter->MarginTop = 0;
+    filter->StartPage(794, 1123);
+    Text(0, 0, "a", Font(-16));
+    Text(0, 84, "b", Font(-16)); // gap 84 - 16 = 68: 16 x 4, then 4
+    Text(0, 90, "c", Font(-16)); // threshold Round(84 + 8 - 1) = 91: joins
+    Text(0, 107, "d", Font(-16)); // line 84..106 (90 + 16); threshold Round(84 + 11 - 1) = 94; gap 107 - 106 = 1: none
+    filter->FinishPage();
+    const std::string codes = "{\\tab\\f0\\fs24\\cf1 ";
+    const std::string body = "\\pard\\tx-567{" + codes + "a}\\par}\r\n" + Para(20) + Para(20) + Para(20) + Para(20) +
+                             Para(4) + "\\pard\\tx-567{" + codes + "b}" + codes + "c}\\par}\r\n" + "\\pard\\tx-567{" +
+                             codes + "d}\\par}\\par}";
+    EXPECT_EQ(Document(), "{\\rtf1\\ansi\r\n\\margl567\\margr567\\margt0\\margb850\r\n" + ArialOnly + BlackOnly + body);
+}
+
+struct GapCase {
+    int32_t y;            // first text of the page, with a top margin of 0
+    std::string spacing;  // the blank paragraphs before its line
+};
+
+class TopGapTest : public RichExportFilterTest, public ::testing::WithParamInterface<GapCase> {};
+
+TEST_P(TopGapTest, FirstLineIsPrecededByBlankParagraphs)
+{
+    filter->MarginTop = 0;
+    filter->StartPage(794, 1123);
+    Text(0, GetParam().y, "x", Font(-16));
+    filter->FinishPage();
+    const std::string document = Document();
+    const std::string prefix = DefaultHeader.substr(0, DefaultHeader.find("\\margt")) + "\\margt0\\margb850\r\n" +
+                               ArialOnly + BlackOnly;
+    ASSERT_EQ(document.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(document.substr(prefix.size(), document.find("\\pard") - prefix.size()), GetParam().spacing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, TopGapTest,
+                         ::testing::Values(GapCase{0, ""}, GapCase{1, ""}, GapCase{2, Para(2)}, GapCase{3, Para(2)},
+                                           GapCase{38, Para(20) + Para(20) + Para(8)},
+                                           GapCase{60, Para(20) + Para(20) + Para(20) + Para(14)},
+                                           GapCase{-40, ""}, GapCase{31, Para(20) + Para(18)},
+                                           GapCase{13, Para(14) + Para(2)}, GapCase{9, Para(10) + Para(2)},
+                                           GapCase{8, Para(10)}));
+
+TEST_F(RichExportFilterTest, FirstGapIsMeasuredBelowTheTopMargin)
+{
+    // 76 - 567 x 794 / 11907 = 38.19 pixels, rounded to 38.
+    filter->StartPage(794, 1123);
+    Text(30, 76, "x", Font(-16));
+    filter->FinishPage();
+    const std::string document = Document();
+    EXPECT_NE(document.find(BlackOnly + Para(20) + Para(20) + Para(8) + "\\pard"), std::string::npos) << document;
+}
+
+TEST_F(RichExportFilterTest, DeletedBlankLinesWriteNoSpacing)
+{
+    filter->KeepLines = true;
+    filter->StartPage(794, 1123);
+    Text(30, 76, "a", Font(-16));
+    Text(30, 300, "b", Font(-16));
+    filter->FinishPage();
+    const std::string document = Document();
+    EXPECT_EQ(Occurrences(document, " \\par}"), 0u) << document;
+    EXPECT_EQ(Occurrences(document, "\\pard"), 2u);
+}
+
+TEST_F(RichExportFilterTest, TabStopsAreTwipsFromTheLeftMarginRoundedHalfToEven)
+{
+    filter->MarginLeft = 0;
+    filter->KeepLines = true;
+    filter->StartPage(794, 1123);
+    // 397 x 11907 / 794 = 5953.5 -> 5954; 1191 -> 17860.5 -> 17860; 100 -> 1499.6 -> 1500.
+    Text(1191, 10, "c", Font(-16));
+    Text(100, 10, "a", Font(-16));
+    Text(397, 10, "b", Font(-16));
+    Text(397, 12, "b2", Font(-16)); // same x: one tab stop
+    filter->FinishPage();
+    const std::string document = Document();
+    EXPECT_NE(document.find("\\pard\\tx1500\\tx5954\\tx17860{"), std::string::npos) << document;
+}
+
+TEST_F(RichExportFilterTest, TextLeftOfTheMarginGetsANegativeTabStop)
+{
+    filter->StartPage(794, 1123);
+    Text(30, 76, "x", Font(-16)); // 450 - 567
+    filter->FinishPage();
+    EXPECT_NE(Document().find("\\pard\\tx-117{"), std::string::npos);
+}
+
+TEST_F(RichExportFilterTest, PagesAreSeparatedByPageBreaks)
+{
+    filter->MarginTop = 0;
+    filter->MarginLeft = 0;
+    filter->StartPage(794, 1123);
+    Text(0, 0, "A", Font(-16));
+    filter->FinishPage();
+    filter->StartPage(794, 1123);
+    Text(0, 16, "B", Font(-16));
+    filter->FinishPage();
+    filter->StartPage(794, 1123); // a page without texts repeats nothing of the page before it
+    filter->FinishPage();
+    const std::string body = "\\pard\\tx0{{\\tab\\f0\\fs24\\cf1 A}\\par}\r\n\\page\r\n" + Para(20) +
+                             "\\pard\\tx0{{\\tab\\f0\\fs24\\cf1 B}\\par}\r\n\\page\r\n\\pard{\\par}\\par}";
+    EXPECT_EQ(Document(), "{\\rtf1\\ansi\r\n\\margl0\\margr567\\margt0\\margb850\r\n" + ArialOnly + BlackOnly + body);
+}
+
+TEST_F(RichExportFilterTest, WithoutPageBreaksPagesRunOnEachWithItsTopGap)
+{
+    filter->PageBreak = false;
+    filter->MarginTop = 0;
+    filter->MarginLeft = 0;
+    for (int page = 0; page < 2; ++page) {
+        filter->StartPage(794, 1123);
+        Text(0, 16, page == 0 ? "A" : "B", Font(-16));
+        filter->FinishPage();
+    }
+    const std::string body = Para(20) + "\\pard\\tx0{{\\tab\\f0\\fs24\\cf1 A}\\par}\r\n" + Para(20) +
+                             "\\pard\\tx0{{\\tab\\f0\\fs24\\cf1 B}\\par}\\par}";
+    EXPECT_EQ(Document(), "{\\rtf1\\ansi\r\n\\margl0\\margr567\\margt0\\margb850\r\n" + ArialOnly + BlackOnly + body);
+}
+
+TEST_F(RichExportFilterTest, FormatCodesOfTheExample)
+{
+    // Arial of height -13, black, bold and italic, first text of the export.
+    filter->StartPage(794, 1123);
+    Text(30, 76, "x", Font(-13, fsBold | fsItalic));
+    filter->FinishPage();
+    EXPECT_NE(Document().find("{\\tab\\f0\\fs20\\i\\b\\cf1 x}"), std::string::npos);
+}
+
+TEST_F(RichExportFilterTest, FontsColoursSizesAndStyles)
+{
+    filter->KeepLines = true;
+    filter->StartPage(794, 1123);
+    Text(10, 0, "w", Font(-13, 0, clWhite));                       // white is written as black
+    Text(20, 0, "k", Font(13, 0, clBlack, "ARIAL"));              // same font entry, same colour, positive height
+    Text(30, 0, "r", Font(-16, fsUnderline, clRed, "Times New Roman"));
+    Text(40, 0, "g", Font(-11, fsBold | fsUnderline, 0x00FF8040, "times new roman"));
+    filter->FinishPage();
+    const std::string document = Document();
+    EXPECT_NE(document.find("{\\fonttbl{\\f0 Arial}{\\f1 Times New Roman}}\r\n"), std::string::npos) << document;
+    EXPECT_NE(document.find("{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;\\red64\\green128\\blue255;}\r\n"),
+              std::string::npos)
+        << document;
+    // -11 x 72 / 96 = 8.25 -> 8 points.
+    EXPECT_NE(document.find("{{\\tab\\f0\\fs20\\cf1 w}{\\tab\\f0\\fs20\\cf1 k}{\\tab\\f1\\fs24\\ul\\cf2 r}"
+                            "{\\tab\\f1\\fs16\\b\\ul\\cf3 g}\\par}"),
+              std::string::npos)
+        << document;
+}
+
+TEST_F(RichExportFilterTest, TextsAtTheSameXThatDifferInCaseAreBothKept)
+{
+    filter->KeepLines = true;
+    filter->MarginLeft = 0;
+    filter->StartPage(794, 1123);
+    Text(0, 10, "abc", Font(-16));
+    Text(0, 11, "ABC", Font(-16));
+    Text(0, 12, "abc", Font(-16)); // the same group again: written once
+    filter->FinishPage();
+    EXPECT_NE(Document().find("\\pard\\tx0{{\\tab\\f0\\fs24\\cf1 ABC}{\\tab\\f0\\fs24\\cf1 abc}\\par}"),
+              std::string::npos);
+}
+
+TEST_F(RichExportFilterTest, TextsAreEscapedAndEncoded)
+{
+    filter->KeepLines = true;
+    filter->MarginLeft = 0;
+    filter->StartPage(794, 1123);
+    // "\", braces, euro, e grave, the Greek capital omega, an emoji, a stray byte.
+    Text(0, 0, "a\\b{c}\xE2\x82\xAC \xC3\xA8 \xCE\xA9 \xF0\x9F\x98\x80 \xFF.", Font(-16));
+    filter->FinishPage();
+    const std::string expected = "{\\tab\\f0\\fs24\\cf1 a\\\\b\\{c\\}\x80 \xE8 \\u937? \\u-10179?\\u-8704? ?.}";
+    EXPECT_NE(Document().find(expected), std::string::npos);
+}
+
+TEST(RtfTextTest, CharactersOfTheCodePageAreItsBytes)
+{
+    EXPECT_EQ(RtfText(""), "");
+    EXPECT_EQ(RtfText("Perch\xC3\xA9 \xC3\x80 \xE2\x80\x9Cok\xE2\x80\x9D"), "Perch\xE9 \xC0 \x93ok\x94");
+    EXPECT_EQ(RtfText("\xC2\x81"), "\x81"); // an unassigned byte comes back as itself
+    EXPECT_EQ(RtfText("\xE2\x82\xAC"), "\x80");
+    EXPECT_EQ(RtfText("\xE2\x80\x94"), "\x97");             // em dash
+    EXPECT_EQ(RtfText("\xE2\x88\x9E"), "\\u8734?");         // infinity
+    EXPECT_EQ(RtfText("\xEF\xBF\xBD"), "\\u-3?");           // U+FFFD
+    EXPECT_EQ(RtfText("{\\}"), "\\{\\\\\\}");
+}
+
+TEST_F(RichExportFilterTest, FaceNameWithABraceIsEscapedInTheFontTable)
+{
+    filter->KeepLines = true;
+    filter->StartPage(794, 1123);
+    Text(30, 0, "x", Font(-16, 0, clBlack, "Fo{nt}"));
+    filter->FinishPage();
+    const std::string document = Document();
+    EXPECT_NE(document.find("{\\fonttbl{\\f0 Arial}{\\f1 Fo\\{nt\\}}}\r\n"), std::string::npos) << document;
+    EXPECT_NE(document.find("{\\tab\\f1\\fs24\\cf1 x}"), std::string::npos);
+}
+
+TEST_F(RichExportFilterTest, FarApartTextsCannotBlowTheBodyUp)
+{
+    filter->MarginTop = 0;
+    filter->StartPage(794, 1123);
+    Text(0, 2000000000, "lontano", Font(-16));
+    Text(0, 2100000000, "ancora", Font(-16));
+    filter->FinishPage();
+    const std::string document = Document();
+    EXPECT_EQ(Occurrences(document, Para(20)), 65536u / 16u);
+    EXPECT_EQ(Occurrences(document, "\\pard"), 2u);
+}
+
+TEST_F(RichExportFilterTest, ClosingTwiceWritesTheDocumentOnce)
+{
+    filter->StartPage(794, 1123);
+    filter->FinishPage();
+    const std::string once = Document();
+    filter->Close();
+    filter.reset();
+    EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()), once);
+}
+
+TEST_F(RichExportFilterTest, DestructorWritesTheDocumentWhenNotClosed)
+{
+    filter->StartPage(794, 1123);
+    filter->FinishPage();
+    filter.reset();
+    EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()),
+              DefaultHeader + ArialOnly + "{\\colortbl;}\r\n\\pard{\\par}\\par}");
+}
+
+TEST(PadNumberTest, TenCharactersOfZerosBeforeTheNumber)
+{
+    EXPECT_EQ(PadNumber(0), "0000000000");
+    EXPECT_EQ(PadNumber(120), "0000000120");
+    EXPECT_EQ(PadNumber(-5), "00000000-5");
+    EXPECT_EQ(PadNumber(1234567890), "1234567890");
+    EXPECT_EQ(PadNumber(-2147483648LL), "-2147483648");
+}
+
+TEST_F(RichExportFilterTest, AnRtfReaderParsesTheDocument)
+{
+    filter->StartPage(794, 1123);
+    Text(30, 76, "Uno", Font(-13));
+    Text(200, 80, "Due \xCE\xA9", Font(-13, fsBold, clRed, "Fo{nt}"));
+    Text(30, 120, "Tre a\\b{c}", Font(-13));
+    filter->FinishPage();
+    filter->StartPage(794, 1123);
+    Text(30, 76, "Quattro", Font(-13));
+    filter->FinishPage();
+    const std::string document = Document();
+
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("zn-rtf-" + std::to_string(::getpid()) + ".rtf");
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << document;
+    }
+    auto run = [&](const std::string& mode) {
+        std::string output;
+        FILE* pipe = ::popen(("unrtf " + mode + " '" + path.string() + "' 2>&1").c_str(), "r");
+        EXPECT_NE(pipe, nullptr);
+        if (!pipe)
+            return output;
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        EXPECT_EQ(::pclose(pipe), 0) << output;
+        return output;
+    };
+    const std::string text = run("--text");
+    const std::string html = run("--html");
+    std::filesystem::remove(path);
+
+    EXPECT_NE(text.find("font table contains 2 fonts"), std::string::npos) << text;
+    for (const char* word : {"Uno", "Due", "Tre a\\b{c}", "Quattro"})
+        EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+    EXPECT_LT(text.find("Uno"), text.find("Due"));
+    EXPECT_LT(text.find("Due"), text.find("Tre"));
+    EXPECT_NE(html.find("&Omega;"), std::string::npos) << html;
+    EXPECT_NE(html.find("#ff0000"), std::string::npos) << html;
+}
+
+} // namespace
+} // namespace zn
