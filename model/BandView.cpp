@@ -100,10 +100,7 @@ void TznBandView::Draw(TCanvas& canvas)
     canvas.Brush().SetBitmap(nullptr);
 
     TFont& font = canvas.Font();
-    font.SetName("Arial");
-    font.SetStyle(0);
-    font.SetSize(8);
-    font.SetColor(clBlack);
+    SetCaptionFont(font);
     TPen& pen = canvas.Pen();
     pen.SetWidth(1);
     pen.SetColor(clBtnFace);

@@ -57,6 +57,16 @@ const std::array<std::string_view, 10> LargeNumberWordTexts{
     "unmilionedimiliardi", "milionidimiliardi",
 };
 
+const std::array<std::string_view, 5> FormatCategoryNames{"Testo", "Numero", "Data", "Orario", "Logico"};
+
+const std::array<std::array<std::string_view, 5>, 5> SubFormatNames{{
+    {"[Nessuno]", "", "", "", ""},
+    {"1234,5", "1234,50", "1.234,5", "1.234,50", "Personalizzato"},
+    {"05/11/98", "05/11/1998", "5 nov 1998", "5 novembre 1998", "Personalizzato"},
+    {"02:43:35", "2:43:35", "02:43", "2:43", "Personalizzato"},
+    {"0/1", "Si/No", "X/_", "", ""},
+}};
+
 // The backslash sequences below are part of the names as stored ("\\275"
 // is four characters), and so are the double blanks.
 const std::array<std::string_view, 67> PaperNames{

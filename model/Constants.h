@@ -21,6 +21,12 @@ extern const std::array<std::string_view, 20> UnitWordTexts;
 extern const std::array<std::string_view, 10> TenWordTexts;
 extern const std::array<std::string_view, 10> LargeNumberWordTexts;
 
+// The display-format dialog's lists: the category names by format category
+// (text, number, date, time, boolean), and for each category its sub-format
+// names by sub-format; an empty entry is a sub-format the category lacks.
+extern const std::array<std::string_view, 5> FormatCategoryNames;
+extern const std::array<std::array<std::string_view, 5>, 5> SubFormatNames;
+
 // Paper names by paper size code 1 to 66; index 0 is the custom size (code 256).
 extern const std::array<std::string_view, 67> PaperNames;
 

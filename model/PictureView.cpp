@@ -228,11 +228,7 @@ void TznPictureView::Draw(TCanvas& canvas)
     DrawBackground();
 
     if (!DocumentMode && !hasPicture) {
-        TFont& font = canvas.Font();
-        font.SetName("Arial");
-        font.SetSize(8);
-        font.SetStyle(0);
-        font.SetColor(clBlack);
+        SetCaptionFont(canvas.Font());
         canvas.TextRect(InnerRect, ClampCoordinate(static_cast<int64_t>(X) + 2),
                         ClampCoordinate(static_cast<int64_t>(Y) + 2), "[Immagine]");
     } else if (hasPicture) {

@@ -25,11 +25,7 @@ void DrawSubReport(TznSubReportView& view, TCanvas& canvas)
     view.FrameWidth = 1;
     view.CalcGaps();
 
-    TFont& font = canvas.Font();
-    font.SetName("Arial");
-    font.SetStyle(0);
-    font.SetSize(8);
-    font.SetColor(clBlack);
+    SetCaptionFont(canvas.Font());
     TPen& pen = canvas.Pen();
     pen.SetWidth(1);
     pen.SetColor(clBlack);

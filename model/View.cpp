@@ -12,6 +12,7 @@
 #include "platform/Canvas.h"
 #include "platform/Codec.h"
 #include "platform/Exception.h"
+#include "platform/Font.h"
 #include "platform/FormatSettings.h"
 #include "platform/Stream.h"
 
@@ -75,6 +76,14 @@ uint64_t CandidateNumber(std::string_view name, std::string_view prefix)
 }
 
 } // namespace
+
+void SetCaptionFont(TFont& font)
+{
+    font.SetName("Arial");
+    font.SetStyle(0);
+    font.SetSize(8);
+    font.SetColor(clBlack);
+}
 
 std::string DefaultViewName(std::string_view className, int32_t number)
 {
@@ -372,7 +381,7 @@ TznSubReportView::~TznSubReportView()
         return;
     Deleting = 1;
     // A damaged file may name a page that does not exist.
-    if (Report && SubPage >= 0 && SubPage < Report->Pages->Count())
+    if (Report && Report->Pages && SubPage >= 0 && SubPage < Report->Pages->Count())
         Report->Pages->DeletePage(SubPage);
 }
 

@@ -24,6 +24,7 @@ namespace zn {
 
 class TCanvas;
 class TField;
+class TFont;
 class TStream;
 class TznBand;
 class TznReport;
@@ -150,6 +151,10 @@ public:
     uint8_t Deleting = 0;
     int32_t SubPage = 0;        // index (from 0) of the page shown
 };
+
+// The font of the captions that objects write in their boxes ("[Immagine]",
+// the sub-report and band captions): Arial, 8 points, no style, black.
+void SetCaptionFont(TFont& font);
 
 // Name candidate `number` for objects of `className`: the class name without
 // its first three and last four characters, and the decimal number.

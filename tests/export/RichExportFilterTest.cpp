@@ -3,6 +3,7 @@
 // line decision can be followed by hand.
 #include "export/RichExportFilter.h"
 
+#include "platform/Exception.h"
 #include "platform/Font.h"
 #include "platform/FontMetrics.h"
 #include "platform/GraphicsTypes.h"
@@ -12,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -375,6 +377,40 @@ TEST_F(RichExportFilterTest, DestructorWritesTheDocumentWhenNotClosed)
     filter.reset();
     EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()),
               DefaultHeader + ArialOnly + "{\\colortbl;}\r\n\\pard{\\par}\\par}");
+}
+
+// A stream that takes nothing once `room` bytes are written.
+class FullStream : public TStream {
+public:
+    explicit FullStream(int64_t room) : room_(room) {}
+    int64_t Read(void*, int64_t) override { return 0; }
+    int64_t Write(const void*, int64_t count) override
+    {
+        const int64_t taken = std::min(count, room_);
+        room_ -= taken;
+        return taken;
+    }
+    int64_t Seek(int64_t, SeekOrigin) override { return 0; }
+    void SetSize(int64_t) override {}
+
+private:
+    int64_t room_;
+};
+
+TEST_F(RichExportFilterTest, AFailedWriteReachesTheCallerOfCloseNotTheDestructor)
+{
+    FullStream full(DefaultHeader.size() + 10);
+    auto failing = std::make_unique<TznRichExportFilter>(&full);
+    failing->MarginLeft = failing->MarginRight = failing->MarginTop = 567;
+    failing->MarginBottom = 850;
+    failing->StartPage(794, 1123);
+    failing->WriteText(30, 76, "x", Font(-16));
+    failing->FinishPage();
+    EXPECT_THROW(failing->Close(), Exception);
+    EXPECT_NO_THROW(failing.reset());
+
+    FullStream none(0);
+    EXPECT_NO_THROW(std::make_unique<TznRichExportFilter>(&none).reset()); // the destructor drops the error
 }
 
 TEST(PadNumberTest, TenCharactersOfZerosBeforeTheNumber)
