@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "expr/Expr.h"
-#include "expr/FormattedValue.h"
 #include "model/EngineState.h"
 #include "model/MemoBlock.h"
 #include "model/Report.h"

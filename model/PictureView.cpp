@@ -1,12 +1,10 @@
 #include "model/PictureView.h"
 
-#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "expr/FormattedValue.h"
 #include "model/EngineState.h"
 #include "model/Report.h"
 #include "platform/Canvas.h"

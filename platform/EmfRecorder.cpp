@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 namespace zn {
@@ -33,7 +34,31 @@ U_COLORREF cref(uint32_t rgb)
 
 U_RECTL rectl(const TRect& r) { return U_RECTL{r.Left, r.Top, r.Right, r.Bottom}; }
 
-TRect inflate(const TRect& r, int32_t d) { return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d}; }
+// Bounds are kept within 32 bits: a damaged template may place objects at the
+// very edge of the coordinate range.
+int32_t saturate(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+int32_t saturate(double v)
+{
+    if (!(v > std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
+    if (!(v < std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(v);
+}
+
+// The last pixel before an exclusive edge.
+int32_t inner(int32_t edge) { return saturate(static_cast<int64_t>(edge) - 1); }
+
+TRect inflate(const TRect& r, int32_t d)
+{
+    return {saturate(static_cast<int64_t>(r.Left) - d), saturate(static_cast<int64_t>(r.Top) - d),
+            saturate(static_cast<int64_t>(r.Right) + d), saturate(static_cast<int64_t>(r.Bottom) + d)};
+}
 
 TRect unite(const TRect& a, const TRect& b)
 {
@@ -214,8 +239,8 @@ void TMetafileCanvas::deviceLineTo(int32_t x, int32_t y)
 void TMetafileCanvas::deviceRectangle(const TRect& r)
 {
     append(U_EMRRECTANGLE_set(rectl(r)));
-    const TRect box{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right) - 1,
-                    std::max(r.Top, r.Bottom) - 1};
+    const TRect box{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), inner(std::max(r.Left, r.Right)),
+                    inner(std::max(r.Top, r.Bottom))};
     addBounds(penNull_ ? box : inflate(box, penWidth_ / 2));
 }
 
@@ -223,7 +248,7 @@ void TMetafileCanvas::deviceFillRect(const TRect& r)
 {
     if (r.IsEmpty())
         return;
-    const TRect box{r.Left, r.Top, r.Right - 1, r.Bottom - 1};
+    const TRect box{r.Left, r.Top, inner(r.Right), inner(r.Bottom)};
     const TRect bounds = clipped(box);
     append(U_EMRBITBLT_set(rectl(bounds), U_POINTL{r.Left, r.Top}, U_POINTL{r.Width(), r.Height()}, U_POINTL{0, 0},
                            xform_set(1, 0, 0, 1, 0, 0), cref(0), U_DIB_RGB_COLORS, PATCOPY, nullptr, 0, nullptr));
@@ -270,10 +295,10 @@ void TMetafileCanvas::deviceText(int32_t x, int32_t y, uint32_t options, const T
                 x1 = std::max(x1, rx);
                 y1 = std::max(y1, ry);
             }
-        box = TRect{static_cast<int32_t>(std::floor(x0)), static_cast<int32_t>(std::floor(y0)),
-                    static_cast<int32_t>(std::ceil(x1)) - 1, static_cast<int32_t>(std::ceil(y1)) - 1};
+        box = TRect{saturate(std::floor(x0)), saturate(std::floor(y0)), inner(saturate(std::ceil(x1))),
+                    inner(saturate(std::ceil(y1)))};
         if ((options & ETO_CLIPPED) && rect) {
-            const TRect clip{rect->Left, rect->Top, rect->Right - 1, rect->Bottom - 1};
+            const TRect clip{rect->Left, rect->Top, inner(rect->Right), inner(rect->Bottom)};
             TRect cut{std::max(box->Left, clip.Left), std::max(box->Top, clip.Top), std::min(box->Right, clip.Right),
                       std::min(box->Bottom, clip.Bottom)};
             if (cut.Right < cut.Left || cut.Bottom < cut.Top)
@@ -283,7 +308,7 @@ void TMetafileCanvas::deviceText(int32_t x, int32_t y, uint32_t options, const T
         }
     }
     if ((options & ETO_OPAQUE) && rect && !rect->IsEmpty()) {
-        const TRect fill{rect->Left, rect->Top, rect->Right - 1, rect->Bottom - 1};
+        const TRect fill{rect->Left, rect->Top, inner(rect->Right), inner(rect->Bottom)};
         box = box ? unite(*box, fill) : fill;
     }
     TRect bounds{0, 0, -1, -1};
@@ -311,8 +336,8 @@ void TMetafileCanvas::deviceBitmap(const TRect& dest, const TBitmap& bitmap, con
 {
     std::vector<uint8_t> header = bitmap.DibHeader();
     std::vector<uint8_t> bits = bitmap.DibBits();
-    const TRect box{std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom), std::max(dest.Left, dest.Right) - 1,
-                    std::max(dest.Top, dest.Bottom) - 1};
+    const TRect box{std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom), inner(std::max(dest.Left, dest.Right)),
+                    inner(std::max(dest.Top, dest.Bottom))};
     const TRect bounds = clipped(box);
     // Rows are stored bottom-up, so the source's y counts from the bottom.
     const int32_t ySrc = bitmap.Height() - source.Bottom;
@@ -363,7 +388,7 @@ TRect TMetafileCanvas::clipped(const TRect& inclusive) const
     if (!clip)
         return inclusive;
     TRect r{std::max(inclusive.Left, clip->Left), std::max(inclusive.Top, clip->Top),
-            std::min(inclusive.Right, clip->Right - 1), std::min(inclusive.Bottom, clip->Bottom - 1)};
+            std::min(inclusive.Right, inner(clip->Right)), std::min(inclusive.Bottom, inner(clip->Bottom))};
     if (r.Right < r.Left || r.Bottom < r.Top)
         return {0, 0, -1, -1};
     return r;

@@ -5,14 +5,25 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/Exception.h"
+
 namespace zn {
+
+// A real number that has no integer of 64 bits (NaN, an infinity, beyond
+// about 9.2e18) cannot be rounded: that is an invalid operation, not a value.
+inline double CheckedIntegral(double value)
+{
+    if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0))
+        throw Exception("Operazione in virgola mobile non valida");
+    return value;
+}
 
 // Nearest integer, halves to the even neighbour (banker's rounding).
 // Relies on the default rounding mode (FE_TONEAREST), never changed here.
-inline int64_t Round(double value) { return static_cast<int64_t>(std::nearbyint(value)); }
+inline int64_t Round(double value) { return static_cast<int64_t>(CheckedIntegral(std::nearbyint(value))); }
 
 // Drops the fraction (toward zero).
-inline int64_t Trunc(double value) { return static_cast<int64_t>(std::trunc(value)); }
+inline int64_t Trunc(double value) { return static_cast<int64_t>(CheckedIntegral(std::trunc(value))); }
 
 // Integer division and remainder truncating toward zero (C++ semantics,
 // spelled out so that callers read like the rules they implement).

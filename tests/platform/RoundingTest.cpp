@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace zn {
 
 TEST(Rounding, RoundHalvesToEven)
@@ -20,6 +22,15 @@ TEST(Rounding, TruncAndIntegerDivisionGoTowardZero)
     EXPECT_EQ(Trunc(2.7), 2);
     EXPECT_EQ(Div(-7, 2), -3);
     EXPECT_EQ(Mod(-7, 2), -1);
+}
+
+TEST(Rounding, ValuesWithoutA64BitIntegerRaise)
+{
+    for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e19, -1e19}) {
+        EXPECT_THROW(Round(bad), Exception) << bad;
+        EXPECT_THROW(Trunc(bad), Exception) << bad;
+    }
+    EXPECT_EQ(Trunc(-9.2e18), -9200000000000000000LL);
 }
 
 TEST(Rounding, MulDivRoundsHalvesAwayFromZero)
