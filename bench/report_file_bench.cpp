@@ -55,7 +55,7 @@ std::string TemplateBytes()
         view->Y = (i / 4) * 4;
         view->Width = 180;
         view->Height = 18;
-        page->Objects.push_back(view);
+        page->AddObject(view);
     }
     for (int i = 0; i < 20; ++i) {
         const int index = report.Values->AddValue();

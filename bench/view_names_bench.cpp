@@ -25,7 +25,7 @@ void CreateObjects(benchmark::State& state)
         zn::TznReport report;
         zn::TznPage* page = report.Pages->Items(0);
         for (int i = 0; i < count; ++i)
-            page->Objects.push_back(new MemoNamed(&report));
+            page->AddObject(new MemoNamed(&report));
         benchmark::DoNotOptimize(page->Objects.back()->Name);
     }
     zn::EngineEnd();

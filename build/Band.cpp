@@ -31,14 +31,6 @@ constexpr int32_t NeverFits = std::numeric_limits<int32_t>::max();
 // objects outside bands keep their own y.
 bool IsFlowingKind(uint8_t kind) { return kind != bkPageFooter && kind != bkOverlay && kind != bkNone; }
 
-// Bands shown while the page changes. They are drawn where they stand and
-// never start a further column or page themselves: a page header taller
-// than the page body would otherwise start pages without end.
-bool IsPageChangeKind(uint8_t kind)
-{
-    return kind == bkPageHeader || kind == bkColumnHeader || kind == bkColumnFooter;
-}
-
 bool IsChainedDataKind(uint8_t kind)
 {
     return kind == bkMasterData || kind == bkDetailData || kind == bkSubDetailData;
@@ -87,6 +79,17 @@ int32_t RestHeight(const TznCustomMemoView& text, int32_t lh)
 {
     const int64_t lines = std::max<int64_t>(static_cast<int64_t>(text.DisplayLines.Count()) - text.FirstLine, 0);
     return ClampCoordinate(lines * lh + 2 * static_cast<int64_t>(text.GapY) + 1);
+}
+
+// Moves every other object that starts below `above` and whose left edge
+// lies within its width down by d.
+void ShiftObjectsBelow(const std::vector<TznView*>& objects, const TznView& above, int64_t d)
+{
+    const int64_t bottom = static_cast<int64_t>(above.Y) + above.Height;
+    const int64_t right = static_cast<int64_t>(above.X) + above.Width;
+    for (TznView* other : objects)
+        if (other != &above && bottom < other->Y && above.X <= other->X && other->X <= right)
+            other->Y = Sum(other->Y, d);
 }
 
 // Restores the object's position when a draw is done, whatever happened.
@@ -219,9 +222,11 @@ int32_t TznBand::CalcHeight()
         if (!text || view->Band != this)
             continue;
         text->DrawMode = dmMeasure;
-        DoDrawObject(CurrentReport, view);
+        if (CurrentReport)
+            CurrentReport->DoDrawObject(view);
         view->Draw(DrawingCanvas());
-        DoDrawedObject(CurrentReport, view);
+        if (CurrentReport)
+            CurrentReport->DoDrawedObject(view);
         CalcMaxBottom = std::max(CalcMaxBottom, Sum(view->Y, view->Height));
     }
     return CalcMaxBottom;
@@ -273,9 +278,11 @@ void TznBand::DrawObject(TznView* view, uint8_t mode)
     if (TznCustomMemoView* text = AsText(view))
         text->DrawMode = mode;
     try {
-        DoDrawObject(CurrentReport, view);
+        if (CurrentReport)
+            CurrentReport->DoDrawObject(view);
         view->Draw(DrawingCanvas());
-        DoDrawedObject(CurrentReport, view);
+        if (CurrentReport)
+            CurrentReport->DoDrawedObject(view);
     } catch (const Exception& e) {
         SetBuildError("Errore. " + e.message());
     }
@@ -307,6 +314,7 @@ uint8_t TznBand::CheckPageBreak(int32_t y, int32_t height, uint8_t testOnly)
     if (testOnly)
         return 1;
     if (build.CurColumn < static_cast<int64_t>(Page->ColumnCount) - 1) {
+        TPageChange change;
         EmitBand(*Page, Page->Bands[bkColumnFooter]);
         ++build.CurColumn;
         build.CurX = Sum(build.CurX, static_cast<int64_t>(Page->ColumnWidth) + Page->ColumnGap);
@@ -328,17 +336,24 @@ void TznBand::DrawPageBreak(uint8_t mode)
     if (CheckPageBreak(Y, CalculatedHeight, 1) == 0) {
         DrawObjects(mode);
     } else {
-        // Draws a text object's lines from FirstLine that its height holds.
-        // The first pass draws nothing, so there the lines that would have
-        // been drawn are counted instead, for the rest to be measured right.
+        // Draws the lines of a text object from FirstLine that its height
+        // holds, and leaves FirstLine at the first line not drawn: past the
+        // last line when all were drawn, so that no line is drawn twice when
+        // the object's box reaches on. The first pass draws nothing, so there
+        // the lines that would have been drawn are counted instead, for the
+        // rest to be measured right.
         auto drawLines = [this](TznCustomMemoView& text, int32_t lh) {
+            const int32_t before = text.FirstLine;
+            const int32_t count = text.DisplayLines.Count();
+            const int64_t left = static_cast<int64_t>(count) - before;
+            const int64_t fit = LinesInHeight(text, lh);
             DrawObject(&text, dmContinue);
-            if (FirstPass && !BuildFailed && text.Band == this) {
-                const int64_t fit = LinesInHeight(text, lh);
-                const int64_t left = static_cast<int64_t>(text.DisplayLines.Count()) - text.FirstLine;
-                if (fit < left)
-                    text.FirstLine = ClampCoordinate(text.FirstLine + fit);
-            }
+            if (BuildFailed || text.Band != this)
+                return;
+            if (FirstPass)
+                text.FirstLine = fit >= left ? count : ClampCoordinate(before + fit);
+            else if (text.FirstLine == before && fit >= left)
+                text.FirstLine = count;
         };
 
         int32_t lowest = 0;
@@ -384,20 +399,13 @@ void TznBand::DrawPageBreak(uint8_t mode)
                                 continue;
                             }
                             // Not one line fits: the whole object goes to the next page.
-                            const int32_t shift = ClampCoordinate(static_cast<int64_t>(avail) - text->Y);
-                            for (TznView* other : Objects)
-                                if (other != view && static_cast<int64_t>(text->Y) + text->Height < other->Y &&
-                                    text->X <= other->X && other->X <= static_cast<int64_t>(text->X) + text->Width)
-                                    other->Y = Sum(other->Y, shift);
+                            ShiftObjectsBelow(Objects, *text, static_cast<int64_t>(avail) - text->Y);
                             text->Y = avail;
                             g = 0;
                         } else {
                             text->FirstLine = 0;
                             drawLines(*text, lh);
-                            for (TznView* other : Objects)
-                                if (other != view && static_cast<int64_t>(text->Y) + text->Height < other->Y &&
-                                    text->X <= other->X && other->X <= static_cast<int64_t>(text->X) + text->Width)
-                                    other->Y = Sum(other->Y, g);
+                            ShiftObjectsBelow(Objects, *text, g);
                         }
                         text->Height = Sum(saved, g);
                     } else if (stuck) {
@@ -408,6 +416,11 @@ void TznBand::DrawPageBreak(uint8_t mode)
                         view->Y = avail;
                     }
                 } else if (text && view->Y < 0 && bottom >= 0) {
+                    if (text->FirstLine >= text->DisplayLines.Count()) {
+                        // Every line was drawn before the break.
+                        view->Pending = 0;
+                        continue;
+                    }
                     const int32_t lh = UsableLineHeight(*text);
                     const int32_t savedY = text->Y;
                     const int32_t savedHeight = text->Height;
@@ -481,7 +494,8 @@ void TznBand::DoDraw()
     } guard{this, Y};
 
     const bool flowing = IsFlowingKind(BandKind);
-    const bool mayBreak = flowing && !IsPageChangeKind(BandKind);
+    // The bands of a page change are drawn where they stand.
+    const bool mayBreak = flowing && !PageChanging();
     if (flowing)
         Y = PageBuild(*Page).CurY;
 
@@ -545,8 +559,8 @@ int32_t TznBand::CalcBandHeight()
 uint8_t TznBand::Draw()
 {
     const bool announced = View && !Objects.empty();
-    if (announced)
-        DoDrawObject(CurrentReport, View);
+    if (announced && CurrentReport)
+        CurrentReport->DoDrawObject(View);
 
     uint8_t result = 0;
     TznPageBuild& build = PageBuild(*Page);
@@ -602,7 +616,7 @@ uint8_t TznBand::Draw()
 
             if (IsFlowingKind(BandKind)) {
                 const int64_t needed = static_cast<int64_t>(CalcBandHeight()) + build.CurY;
-                if (needed > build.BottomLimit && !AllowSplit && !IsPageChangeKind(BandKind)) {
+                if (needed > build.BottomLimit && !AllowSplit && !PageChanging()) {
                     result = 1;
                     if (build.IsSubReportPage) {
                         stepForward();
@@ -627,8 +641,8 @@ uint8_t TznBand::Draw()
         }
     }
 
-    if (announced)
-        DoDrawedObject(CurrentReport, View);
+    if (announced && CurrentReport)
+        CurrentReport->DoDrawedObject(View);
     return result;
 }
 

@@ -6,13 +6,14 @@
 #include "build/Band.h"
 #include "model/Kinds.h"
 #include "model/Page.h"
-#include "model/Report.h"
 #include "model/View.h"
 #include "platform/Exception.h"
 
 namespace zn {
 
 namespace {
+
+int pageChangeDepth = 0;
 
 std::unordered_map<const TznPage*, std::unique_ptr<TznPageBuild>>& PageBuilds()
 {
@@ -71,22 +72,17 @@ int32_t PageBottomY(const TznPage& page)
 
 bool BandHasObjects(const TznBand* band) { return band && !band->Objects.empty(); }
 
-void DoDrawObject(TznReport* report, TznView* view)
-{
-    if (report && report->OnDrawObject)
-        report->OnDrawObject(view);
-}
+TPageChange::TPageChange() { ++pageChangeDepth; }
 
-void DoDrawedObject(TznReport* report, TznView* view)
-{
-    if (report && report->OnDrawedObject)
-        report->OnDrawedObject(view);
-}
+TPageChange::~TPageChange() { --pageChangeDepth; }
+
+bool PageChanging() { return pageChangeDepth > 0; }
 
 void StartNewPage(TznPage& page)
 {
     if (!BandEngine.StartNewPage)
         throw Exception("Impossibile iniziare una nuova pagina: costruzione delle pagine non disponibile");
+    TPageChange change;
     BandEngine.StartNewPage(page);
 }
 

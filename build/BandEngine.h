@@ -1,9 +1,10 @@
 #pragma once
 // What the run-time bands need of the rest of the building machinery: the
-// build state of the template page being filled, its edges, the report's
-// draw events, and the operations of the page-building engine, the
-// sub-reports and table bands and the band aggregates that a band calls
-// while it draws.
+// build state of the template page being filled, its edges, and the
+// operations of the page-building engine, the sub-reports and table bands
+// and the band aggregates that a band calls while it draws. The draw events
+// around every object are the report's own (TznReport::DoDrawObject and
+// DoDrawedObject, raised on CurrentReport).
 //
 // Those operations belong to their own modules, which install them in
 // BandEngine when they start (the tests install their own); what a band
@@ -18,8 +19,6 @@ namespace zn {
 
 class TznBand;
 class TznPage;
-class TznReport;
-class TznView;
 
 // Build state of a template page while its bands are built (run-time only,
 // never stored). Band arranging and the page-building engine set it; the
@@ -53,11 +52,6 @@ int32_t PageRightX(const TznPage& page);
 // The band exists and holds at least one object.
 bool BandHasObjects(const TznBand* band);
 
-// The report's draw events around every object drawn or measured: they
-// raise OnDrawObject and OnDrawedObject with the object when assigned.
-void DoDrawObject(TznReport* report, TznView* view);
-void DoDrawedObject(TznReport* report, TznView* view);
-
 // Operations of other building modules that the bands call.
 struct TBandEngine {
     // The page-building engine: ends the prepared page being filled and
@@ -83,6 +77,21 @@ struct TBandEngine {
 
 inline TBandEngine BandEngine;
 
+// Marks a change of column or page for as long as it lives: the bands
+// shown meanwhile (column footer, page footer, overlay, page and column
+// headers) are drawn where they stand and never start a further column or
+// page, so that a page header taller than the page body is drawn once and
+// the build goes on.
+class TPageChange {
+public:
+    TPageChange();
+    ~TPageChange();
+    TPageChange(const TPageChange&) = delete;
+    TPageChange& operator=(const TPageChange&) = delete;
+};
+bool PageChanging();
+
+// Runs the installed new page as a page change.
 void StartNewPage(TznPage& page);
 // Nothing for a null band.
 void EmitBand(TznPage& page, TznBand* band);

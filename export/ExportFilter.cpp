@@ -52,6 +52,14 @@ void RegisterExportFilter(const TznExportFilterClass& filterClass, const std::st
     ++FilterCount;
 }
 
+std::string PadNumber(int64_t value)
+{
+    std::string text = std::to_string(value);
+    if (text.size() < 10)
+        text.insert(0, 10 - text.size(), '0');
+    return text;
+}
+
 void ReleaseExportFilters()
 {
     for (TznExportFilterInfo& info : FilterRegistry)

@@ -5,7 +5,8 @@
 // in a fixed order:
 //   1. construction on the output stream (through the class reference);
 //   2. Report and FileName are set;
-//   3. ConfirmOptions; on false the filter is closed and freed at once;
+//   3. ConfirmOptions; on false the filter is freed at once (whatever it
+//      writes then is discarded with the output);
 //   4. per prepared page: StartPage, WriteText once per text (by y, then x;
 //      texts at the same point once), FinishPage;
 //   5. FinishDocument, after the last page or after a cancel;
@@ -77,6 +78,11 @@ struct TznExportFilterInfo {
 // raises zn::Exception and leaves the registry as it was.
 void RegisterExportFilter(const TznExportFilterClass& filterClass, const std::string& description,
                           const std::string& fileMask);
+
+// The decimal text of a value padded on the left with "0" to ten characters
+// (a minus sign stays behind the zeros; a longer text is not cut): the keys
+// by which the driver and the filters order texts by position.
+std::string PadNumber(int64_t value);
 
 // Releases the registry's entries and texts (FilterCount 0), for the end of
 // the engine; the modules that register filters may then start again.

@@ -78,9 +78,7 @@ TznRichExportFilter::TznRichExportFilter(TStream* stream)
 {
     Fonts->Add("Arial");
     TabStops->SetSorted(true);
-    Cells->SetSorted(true);
-    // Two texts at the same x that differ only in case are both kept.
-    Cells->SetCaseSensitive(true);
+    // Cells is kept in order by AddCell.
 }
 
 TznRichExportFilter::~TznRichExportFilter()
@@ -163,12 +161,34 @@ void TznRichExportFilter::WriteText(int32_t x, int32_t y, const std::string& tex
         LineHeight = h;
         LineY = y;
     } else if (static_cast<int64_t>(y) + h > static_cast<int64_t>(LineY) + LineHeight) {
-        LineHeight = y + h - LineY;
+        LineHeight = static_cast<int32_t>(static_cast<int64_t>(y) + h - LineY);
     }
 
     const std::string key = PadNumber(x);
     TabStops->Add(key + "\\tx" + std::to_string(PixelsToTwips(x) - MarginLeft));
-    Cells->Add(key + "{\\tab" + FormatCodes(font) + " " + RtfText(text) + "}");
+    AddCell(key + "{\\tab" + FormatCodes(font) + " " + RtfText(text) + "}");
+}
+
+void TznRichExportFilter::AddCell(const std::string& cell)
+{
+    // Ordered by the whole text without regard to case; two groups that
+    // differ only in case are both kept (by their bytes), an equal one once.
+    auto compare = [&cell](const std::string& entry) {
+        const int ignoringCase = CompareText(entry, cell);
+        return ignoringCase != 0 ? ignoringCase : CompareStr(entry, cell);
+    };
+    int low = 0;
+    int high = Cells->Count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (compare(Cells->Strings(middle)) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low < Cells->Count() && compare(Cells->Strings(low)) == 0)
+        return;
+    Cells->Insert(low, cell);
 }
 
 void TznRichExportFilter::FinishPage() { FlushLine(); }
@@ -278,14 +298,6 @@ int32_t TextLineHeight(const TFont& font)
 {
     const TTextMetric& metric = FontMetricsRegistry::get(font.LogFont())->textMetric();
     return metric.Height + metric.ExternalLeading;
-}
-
-std::string PadNumber(int64_t value)
-{
-    std::string text = std::to_string(value);
-    if (text.size() < 10)
-        text.insert(0, 10 - text.size(), '0');
-    return text;
 }
 
 std::string RtfText(std::string_view utf8)

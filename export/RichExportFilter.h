@@ -54,12 +54,13 @@ public:
     std::unique_ptr<TStringList> Fonts;    // face names by first use, "Arial" first; case ignored
     std::unique_ptr<TStringList> Colors;   // "\redR\greenG\blueB;" by first use
     std::unique_ptr<TStringList> TabStops; // of the pending line, sorted, each behind its x key
-    std::unique_ptr<TStringList> Cells;    // text groups of the pending line, sorted, each behind its x key
+    std::unique_ptr<TStringList> Cells;    // text groups of the pending line, in order (AddCell), each behind its x key
 
 private:
     void WriteHeader();
     void AddFontAndColor(const TFont& font);
     void AddSpacing(int64_t pixels);
+    void AddCell(const std::string& cell);
     std::string ColorEntry(const TFont& font) const;
     std::string FormatCodes(const TFont& font) const;
     void FlushLine();
@@ -70,10 +71,6 @@ private:
 
 // The line height of a font on the screen: cell height plus external leading (pixels).
 int32_t TextLineHeight(const TFont& font);
-
-// The decimal text of a value padded on the left with "0" to ten characters
-// (a minus sign stays behind the zeros; a longer text is not cut).
-std::string PadNumber(int64_t value);
 
 // A UTF-8 text as RTF text: "\", "{" and "}" behind a backslash, characters
 // of Windows-1252 as its bytes, every other character as "\uN?" (N the

@@ -5,6 +5,7 @@
 #include "expr/ResolveIdentifier.h"
 
 #include "build/BandCounters.h"
+#include "expr/Aggregates.h"
 #include "expr/Expr.h"
 #include "expr/Functions.h"
 #include "expr/NumberWords.h"
@@ -59,11 +60,10 @@ Variant FieldValue(const TField& field)
 }
 
 // The aggregate functions (COUNT, SUM, AVG, MIN, MAX) come first in the
-// function table; they answer here once the band aggregates exist. True when
-// the name is one of them.
-bool RunAggregateFunction(const std::string& /*upperName*/, const ExprArgs& /*args*/, Variant& /*value*/)
+// function table. True when the name is one of them.
+bool RunAggregateFunction(const std::string& upperName, const ExprArgs& args, Variant& value)
 {
-    return false;
+    return RunAggregate(upperName, args, value);
 }
 
 // The function step: any failure of a known function becomes the parameter

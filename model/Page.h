@@ -2,10 +2,12 @@
 // Template pages and the report's list of them.
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "model/Kinds.h"
 #include "model/PrinterSettings.h"
+#include "model/ViewNameIndex.h"
 
 namespace zn {
 
@@ -31,6 +33,14 @@ public:
     void ReadHeader(TStream& stream);
     void WriteHeader(TStream& stream) const;
 
+    // Appends an object, which the page then owns. An object lies on one
+    // page at most: a null object or one already on a page raises
+    // zn::Exception.
+    void AddObject(TznView* view);
+    // Takes the object at `index` off the page and hands it to the caller;
+    // an index outside 0 to Objects.size() - 1 raises the list index error.
+    TznView* RemoveObject(int32_t index);
+
     // Run-time bands of a build, by kind; not owned (the build frees them).
     std::array<TznBand*, BandKindCount> Bands{};
 
@@ -53,7 +63,16 @@ public:
     int32_t ColumnCount = 0;   // 0 counts as one column
     int32_t ColumnWidth = 0;   // page pixels
     int32_t ColumnGap = 0;     // page pixels
-    std::vector<TznView*> Objects; // owned, in drawing order
+    // Owned, in drawing order. Changed only by AddObject and RemoveObject,
+    // which keep the report's name index.
+    const std::vector<TznView*>& Objects = objects_;
+
+private:
+    friend class TznPages;
+    friend class TznView;
+
+    std::vector<TznView*> objects_;
+    TViewNameIndex* names_ = nullptr; // of the page list that holds the page
 };
 
 class TznPages {
@@ -73,12 +92,25 @@ public:
     void DeletePage(int32_t index);
     void Clear();
 
+    // The first number n from 1 up for which no object on the pages other
+    // than `exclude` is named `prefix` followed by n (ASCII case ignored).
+    int64_t FirstFreeNameNumber(std::string_view prefix, const TznView* exclude) const;
+
     // Body of the report file (read and written with the report file).
     void ReadFromStream(TStream& stream);
     void WriteToStream(TStream& stream) const;
 
     TznReport* Report;
-    std::vector<TznPage*> List; // owned
+    // Owned. Changed only by AddPage, DeletePage and Clear, which keep the
+    // name index.
+    const std::vector<TznPage*>& List = list_;
+
+private:
+    // Detaches a page leaving the list: its objects' names go.
+    void Release(TznPage& page);
+
+    std::vector<TznPage*> list_;
+    TViewNameIndex names_; // names of the objects on all pages of the list
 };
 
 } // namespace zn

@@ -64,6 +64,9 @@ TznReport::~TznReport()
     ClearDataSets();
     DataSets.reset();
     CurrentReport = nullptr;
+    // Nothing may go on naming a report that is gone (progress, resolver).
+    if (BuildingReport == this)
+        BuildingReport = nullptr;
     RemoveExprValueHandler(this);
 }
 

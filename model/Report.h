@@ -23,6 +23,9 @@ class TznPage;
 class TznPages;
 class TznValues;
 class TznView;
+class TProgressForm;
+class TProgressFilterForm;
+struct TznExportFilterClass;
 
 enum TznDataSetOperation : uint8_t { opInit = 0, opExit = 1, opFirst = 2, opNext = 3, opPrior = 4 };
 
@@ -100,6 +103,38 @@ public:
 
     // "Owner.Name", or the name alone without an owner.
     std::string PathName() const;
+
+    // Preparation: turns the template pages into prepared pages, in one or
+    // two passes, under the shared progress dialog unless OnProgress is set
+    // or ShowProgress is off. False only when a one-pass build in the dialog
+    // was stopped (cancel or build error).
+    bool Prepare();
+    // The build worker (run by the dialog, or directly); Sender is not used.
+    void RunBuildPass(TProgressForm* sender);
+    // Builds every template page into prepared pages.
+    virtual void BuildPages();
+    // Makes the report current, raises OnBeginDoc and binds the values.
+    void StartDocument();
+    // Binds every data-field value to its data set and field.
+    void BindValues();
+    // Around every object drawn: OnDrawObject and OnDrawedObject.
+    void DoDrawObject(TznView* view);
+    void DoDrawedObject(TznView* view);
+    // Progress step n (a page number from 1): OnProgress, or the dialog's label.
+    void DoProgress(int32_t n);
+
+    // Prepares, then shows the build error ("Errore") or the preview, then
+    // frees the prepared pages.
+    void PrepareAndPreview();
+    // Creates, lists and shows a preview window of the prepared pages.
+    void OpenPreviewWindow();
+
+    // Exports the prepared pages (preparing first when there are none)
+    // through a filter of that class into FileName; the file is replaced
+    // only by an export that completed.
+    void ExportToFile(const TznExportFilterClass& filterClass, const std::string& fileName);
+    // The export worker (run by the export progress dialog); Sender is not used.
+    void RunExport(TProgressFilterForm* sender);
 
     // Published properties (and, among them in declaration order, the two
     // fields of the AutoLoad file's date check).

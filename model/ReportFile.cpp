@@ -280,7 +280,7 @@ void TznPages::ReadFromStream(TStream& stream)
         std::unique_ptr<TznView> view(CreateViewObject(type, className));
         if (!view)
             throw FileDamage();
-        page->Objects.push_back(view.get());
+        page->AddObject(view.get());
         TznView* loading = view.release();
         loading->LoadFromStream(stream);
         // Whatever an object read, the next record starts after this one and

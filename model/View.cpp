@@ -1,7 +1,7 @@
 #include "model/View.h"
 
-#include <limits>
-#include <vector>
+#include <string>
+#include <utility>
 
 #include "model/EngineState.h"
 #include "model/MemoBlock.h"
@@ -54,27 +54,6 @@ std::string_view NamePrefix(std::string_view className)
     return className.size() > 7 ? className.substr(3, className.size() - 7) : std::string_view();
 }
 
-// The number of a default-name candidate that `name` equals (ASCII case
-// ignored), or 0 when it equals none: `prefix` followed by a decimal number
-// from 1 on, written without leading zeros.
-uint64_t CandidateNumber(std::string_view name, std::string_view prefix)
-{
-    if (name.size() <= prefix.size() || name.size() - prefix.size() > 10)
-        return 0;
-    if (!SameText(name.substr(0, prefix.size()), prefix))
-        return 0;
-    const std::string_view digits = name.substr(prefix.size());
-    if (digits.front() == '0')
-        return 0;
-    uint64_t number = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return 0;
-        number = number * 10 + static_cast<uint64_t>(c - '0');
-    }
-    return number;
-}
-
 } // namespace
 
 void SetCaptionFont(TFont& font)
@@ -85,7 +64,7 @@ void SetCaptionFont(TFont& font)
     font.SetColor(clBlack);
 }
 
-std::string DefaultViewName(std::string_view className, int32_t number)
+std::string DefaultViewName(std::string_view className, int64_t number)
 {
     return std::string(NamePrefix(className)) + std::to_string(number);
 }
@@ -95,42 +74,23 @@ std::string FirstFreeViewName(const TznReport* report, std::string_view classNam
     if (!report || !report->Pages)
         return DefaultViewName(className, 1);
 
+    const std::string_view prefix = NamePrefix(className);
+    if (AnsiLength(prefix) + 10 <= MaxObjectNameLength)
+        return DefaultViewName(className, report->Pages->FirstFreeNameNumber(prefix, exclude));
+
+    // Candidates this long are compared cut to 255 characters, so they may
+    // all look alike: try them one by one, at most n + 1 of them for n other
+    // objects (one of those is free whenever they differ).
     int64_t others = 0;
     for (const TznPage* page : report->Pages->List)
         for (const TznView* view : page->Objects)
             if (view != exclude)
                 ++others;
-    // With n other objects one of the candidates 1 to n + 1 is free.
     const int64_t last = others + 1;
-    const int32_t lastNumber = static_cast<int32_t>(last < std::numeric_limits<int32_t>::max()
-                                                        ? last
-                                                        : std::numeric_limits<int32_t>::max());
-
-    const std::string_view prefix = NamePrefix(className);
-    if (AnsiLength(prefix) + 10 > MaxObjectNameLength) {
-        // Candidates this long are compared cut to 255 characters, so they
-        // may all look alike: try them one by one, at most n + 1 of them.
-        for (int32_t n = 1; n < lastNumber; ++n)
-            if (!FindObjectByName(report, DefaultViewName(className, n), exclude))
-                return DefaultViewName(className, n);
-        return DefaultViewName(className, lastNumber);
-    }
-
-    // One pass over the objects marks the candidates already taken; the
-    // result is the first candidate that a search by name would find free.
-    std::vector<bool> taken(static_cast<size_t>(lastNumber) + 1, false);
-    for (const TznPage* page : report->Pages->List)
-        for (const TznView* view : page->Objects) {
-            if (view == exclude)
-                continue;
-            const uint64_t number = CandidateNumber(view->Name, prefix);
-            if (number != 0 && number <= static_cast<uint64_t>(lastNumber))
-                taken[static_cast<size_t>(number)] = true;
-        }
-    int32_t n = 1;
-    while (n < lastNumber && taken[static_cast<size_t>(n)])
-        ++n;
-    return DefaultViewName(className, n);
+    for (int64_t n = 1; n < last; ++n)
+        if (!FindObjectByName(report, DefaultViewName(className, n), exclude))
+            return DefaultViewName(className, n);
+    return DefaultViewName(className, last);
 }
 
 int32_t ScaleOldCoordinate(int32_t value)
@@ -152,13 +112,20 @@ TznView::TznView(TznReport* report) : TznView(report, "TznView") {}
 TznView::TznView(TznReport* report, std::string_view className)
     : Report(report), Format(NewObjectFormat()), className_(className)
 {
-    Name = FirstFreeViewName(Report, className_, this);
+    name_ = FirstFreeViewName(Report, className_, this);
 }
 
 TznView::~TznView()
 {
     if (CurrentView == this)
         CurrentView = nullptr;
+}
+
+void TznView::SetName(std::string name)
+{
+    if (page_ && page_->names_)
+        page_->names_->Rename(name_, name);
+    name_ = std::move(name);
 }
 
 bool TznView::IsDataBand() const { return false; }
@@ -262,7 +229,7 @@ void TznView::Assign(const TznView& source)
         Memo.Add(source.Memo.Strings(i));
     Visible = source.Visible;
     if (!FindObjectByName(Report, source.Name, this))
-        Name = source.Name;
+        SetName(source.Name);
 }
 
 void TznView::Draw(TCanvas& /*canvas*/) { throw Exception("Abstract Error"); }
@@ -290,7 +257,7 @@ void TznView::LoadFromStream(TStream& stream)
             Visible = visible != 0;
         std::string name;
         if (stream.ReadShortString(name))
-            Name = name;
+            SetName(std::move(name));
     }
     if (FileVersion < FirstUnscaledVersion) {
         X = ScaleOldCoordinate(X);

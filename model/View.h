@@ -27,6 +27,8 @@ class TField;
 class TFont;
 class TStream;
 class TznBand;
+class TznPage;
+class TznPages;
 class TznReport;
 
 // Frame sides (FrameSides). A band object keeps its band kind in the low
@@ -94,8 +96,14 @@ public:
     // corner, pen width 2, on Canvas.
     void DrawHiddenCross();
 
+    // Renames the object; the name index of the report whose page holds
+    // the object follows.
+    void SetName(std::string name);
+
     // Fields, in declaration order.
-    std::string Name;              // unique among the report's objects, ASCII case ignored; at most 255 characters
+    // Unique among the report's objects, ASCII case ignored; at most 255
+    // characters. Read-only: SetName writes it.
+    const std::string& Name = name_;
     TznReport* Report;             // may be null
     TznBand* Band = nullptr;       // run-time band holding the object; only while a build runs
     TCanvas* Canvas = nullptr;     // canvas of the current drawing, set by BeginDraw
@@ -132,7 +140,12 @@ protected:
     TznView(TznReport* report, std::string_view className);
 
 private:
+    friend class TznPage;
+    friend class TznPages;
+
     std::string className_;
+    std::string name_;
+    TznPage* page_ = nullptr; // the page whose object list holds the object
 };
 
 // Shows another template page in its place.
@@ -158,11 +171,12 @@ void SetCaptionFont(TFont& font);
 
 // Name candidate `number` for objects of `className`: the class name without
 // its first three and last four characters, and the decimal number.
-std::string DefaultViewName(std::string_view className, int32_t number);
+std::string DefaultViewName(std::string_view className, int64_t number);
 
 // The first default name of `className` that no object of `report` other
 // than `exclude` has (ASCII case ignored); the first candidate without a
-// report.
+// report. The report's name index answers, so the cost does not grow with
+// the number of objects.
 std::string FirstFreeViewName(const TznReport* report, std::string_view className, const TznView* exclude);
 
 // Coordinates of files before version 24: value × 1123 / 1088, rounded to

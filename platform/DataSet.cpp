@@ -302,8 +302,11 @@ TField* TDataSet::DefineField(const std::string& name, TFieldType type)
 const Variant& TDataSet::CurrentValue(int fieldIndex) const
 {
     CheckActive();
+    // An open data set without records has no current record: its fields
+    // read as Null, so a band over an empty set simply shows nothing.
+    static const Variant null = Variant::Null();
     if (current_ < 0)
-        throw Exception("No current record");
+        return null;
     return InternalValue(current_, fieldIndex);
 }
 

@@ -212,7 +212,11 @@ protected:
             steps->push_back({&band, operation});
         };
     }
-    ~Freeing() override { steps = nullptr; }
+    ~Freeing() override
+    {
+        BandEngine.DoDataSetWork = nullptr;
+        steps = nullptr;
+    }
 
     std::vector<Step> log;
 };
@@ -227,10 +231,14 @@ TEST_F(Freeing, BindingReportsTheInitStepAndFreeingTheExitStepAfterTheExit)
 
     log.clear();
     page->Bands[bkMasterData] = nullptr;
+    // Only the address is compared once the band is gone.
+    const auto address = reinterpret_cast<std::uintptr_t>(band);
     delete band;
     EXPECT_EQ(counting->exits, 1);
     EXPECT_TRUE(counting->exitedBeforeStep);
-    EXPECT_EQ(log, (std::vector<Step>{{band, opExit}}));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(log[0].band), address);
+    EXPECT_EQ(log[0].operation, opExit);
 }
 
 TEST_F(Freeing, TheFirstBandOfAKindFreesItsWholeChainGivingEverySourceBack)

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "build/Band.h"
+#include "build/BandCounters.h"
 #include "build/BandEngine.h"
 #include "model/BandView.h"
 #include "model/EngineScope.h"
 #include "model/EngineState.h"
 #include "model/MemoView.h"
+#include "model/NameLookup.h"
 #include "model/Page.h"
 #include "model/Report.h"
 #include "platform/Component.h"
@@ -66,6 +68,7 @@ protected:
     BandFixture()
     {
         current_ = this;
+        savedSeams_ = {EngineHooks.BandKindOf, BandDataSource, MemoBandReaders, BandCounters};
         InstallBandModule();
         savedEngine_ = BandEngine;
         BandEngine = TBandEngine{};
@@ -124,6 +127,10 @@ protected:
         BuildErrorText.clear();
         FontMetricsRegistry::removeTestFont(FixedFont);
         BandEngine = savedEngine_;
+        EngineHooks.BandKindOf = savedSeams_.kindOf;
+        BandDataSource = savedSeams_.dataSource;
+        MemoBandReaders = savedSeams_.readers;
+        BandCounters = savedSeams_.counters;
         current_ = nullptr;
     }
 
@@ -142,7 +149,7 @@ protected:
     {
         auto view = std::make_unique<TznBandView>(report);
         view->FrameSides = kind;
-        view->Name = "Band" + std::to_string(objects_.size() + 1);
+        view->SetName("Band" + std::to_string(objects_.size() + 1));
         view->Y = y;
         view->Height = height;
         TznBand& band = Band(kind);
@@ -258,7 +265,7 @@ private:
               const std::string& name)
     {
         if (!name.empty())
-            view->Name = name;
+            view->SetName(name);
         view->X = x;
         view->Y = y;
         view->Width = width;
@@ -297,6 +304,12 @@ private:
 
     EngineScope engine_;
     TBandEngine savedEngine_;
+    struct {
+        TBandKind (*kindOf)(const TznBand*) = nullptr;
+        TznDataset* (*dataSource)(const TznBand&) = nullptr;
+        TMemoBandReaders readers;
+        TBandCounters counters;
+    } savedSeams_;
     std::vector<std::unique_ptr<TznView>> objects_;
     std::vector<std::unique_ptr<TMetafile>> metafiles_;
     std::vector<std::unique_ptr<TMetafileCanvas>> canvases_;

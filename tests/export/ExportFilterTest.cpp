@@ -66,7 +66,6 @@ TEST(ExportFilterTest, ClassReferencesMakeTheirOwnClasses)
     EXPECT_EQ(rich->Stream, &stream);
     EXPECT_EQ(TznRichExportFilter::Class().ClassName, "TznRichExportFilter");
 
-    EXPECT_TRUE(TznRichExportFilter::Class() == TznRichExportFilter::Class());
     EXPECT_FALSE(TznRichExportFilter::Class() == TznExportFilter::Class());
     EXPECT_FALSE(CountingFilter::Class() == TznExportFilter::Class());
 }
@@ -107,7 +106,6 @@ TEST_F(FilterRegistryTest, RtfModuleRegistersItsFilterOnce)
     EXPECT_TRUE(FilterRegistry[0].FilterClass == TznRichExportFilter::Class());
     EXPECT_EQ(FilterRegistry[0].Description, "File RTF - Word compatibile (*.rtf)");
     EXPECT_EQ(FilterRegistry[0].FileMask, "*.rtf");
-    EXPECT_EQ(FilterRegistry[0].FileMask.substr(1), ".rtf");
 }
 
 TEST_F(FilterRegistryTest, ReleasedRegistryIsEmptyAndTheModuleMayStartAgain)

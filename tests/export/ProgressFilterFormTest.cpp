@@ -57,8 +57,8 @@ TEST_F(ProgressFilterFormTest, CaptionsAndLayout)
     EXPECT_EQ(form.Button1->geometry(), QRect(100, 68, 75, 25));
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowSystemMenuHint);
-    form.Label1->setText("File RTF - Word compatibile (*.rtf)");
-    EXPECT_EQ(form.Label1->text(), "File RTF - Word compatibile (*.rtf)");
+    EXPECT_EQ(form.Label1->text(), "Label1"); // until the driver sets the description
+    EXPECT_EQ(form.Label1->pos(), QPoint(8, 16));
 }
 
 TEST_F(ProgressFilterFormTest, WorkerRunsInsideTheModalLoopAndClosesIt)

@@ -149,6 +149,19 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, LineThresholdTest,
                                            LineCase{-17, 100, 108, true}, // Round(107.5) = 108
                                            LineCase{-17, 100, 109, false}));
 
+// Line 76 of height 16: 84 is past Round(76 + 8 - 1) = 83 and starts a
+// line whose gap 84 - 92 is not positive; the first gap is 38 = 16 + 16 + 6.
+TEST_F(RichExportFilterTest, ANewLineOverlappingThePendingOneGetsNoSpacing)
+{
+    filter->StartPage(794, 1123);
+    Text(30, 76, "a", Font(-16));
+    Text(30, 84, "b", Font(-16));
+    filter->FinishPage();
+    const std::string body = Para(20) + Para(20) + Para(8) + "\\pard\\tx-117{{\\tab\\f0\\fs24\\cf1 a}\\par}\r\n" +
+                             "\\pard\\tx-117{{\\tab\\f0\\fs24\\cf1 b}\\par}\\par}";
+    EXPECT_EQ(Document(), DefaultHeader + ArialOnly + BlackOnly + body);
+}
+
 TEST_F(RichExportFilterTest, NewLineRightBelowAPendingLineWritesNoSpacing)
 {
     filter->MarginTop = 0;
@@ -279,6 +292,21 @@ TEST_F(RichExportFilterTest, FormatCodesOfTheExample)
     EXPECT_NE(Document().find("{\\tab\\f0\\fs20\\i\\b\\cf1 x}"), std::string::npos);
 }
 
+TEST_F(RichExportFilterTest, PointSizesRoundHalvesAwayFromZero)
+{
+    filter->KeepLines = true;
+    filter->MarginLeft = 0;
+    filter->StartPage(794, 1123);
+    Text(0, 0, "a", Font(-6));   // 4.5 points -> 5: \fs10
+    Text(10, 0, "b", Font(-14)); // 10.5 -> 11: \fs22
+    Text(20, 0, "c", Font(14));  // a cell height like a character height
+    Text(30, 0, "d", Font(-2));  // 1.5 -> 2: \fs4
+    filter->FinishPage();
+    EXPECT_NE(Document().find("{{\\tab\\f0\\fs10\\cf1 a}{\\tab\\f0\\fs22\\cf1 b}{\\tab\\f0\\fs22\\cf1 c}"
+                              "{\\tab\\f0\\fs4\\cf1 d}\\par}"),
+              std::string::npos);
+}
+
 TEST_F(RichExportFilterTest, FontsColoursSizesAndStyles)
 {
     filter->KeepLines = true;
@@ -300,16 +328,21 @@ TEST_F(RichExportFilterTest, FontsColoursSizesAndStyles)
         << document;
 }
 
-TEST_F(RichExportFilterTest, TextsAtTheSameXThatDifferInCaseAreBothKept)
+TEST_F(RichExportFilterTest, TextsAtTheSameXRunWithoutRegardToCaseAndCaseVariantsAreBothKept)
 {
     filter->KeepLines = true;
     filter->MarginLeft = 0;
     filter->StartPage(794, 1123);
-    Text(0, 10, "abc", Font(-16));
-    Text(0, 11, "ABC", Font(-16));
-    Text(0, 12, "abc", Font(-16)); // the same group again: written once
+    Text(0, 10, "b", Font(-16));
+    Text(0, 11, "A", Font(-16));
+    Text(0, 12, "B", Font(-16));
+    Text(0, 13, "a", Font(-16));
+    Text(0, 14, "b", Font(-16)); // the same group again: written once
     filter->FinishPage();
-    EXPECT_NE(Document().find("\\pard\\tx0{{\\tab\\f0\\fs24\\cf1 ABC}{\\tab\\f0\\fs24\\cf1 abc}\\par}"),
+    // a and A before b and B whatever the case; of two that differ only in
+    // case the capital (the smaller byte) first.
+    const std::string codes = "{\\tab\\f0\\fs24\\cf1 ";
+    EXPECT_NE(Document().find("\\pard\\tx0{" + codes + "A}" + codes + "a}" + codes + "B}" + codes + "b}\\par}"),
               std::string::npos);
 }
 

@@ -168,10 +168,10 @@ TEST_F(SubReportTest, EmptyingTheReportFreesEveryPageOnce)
     report.Pages->AddPage();
     auto* first = new TznSubReportView(&report);
     first->SubPage = 1;
-    report.Pages->Items(0)->Objects.push_back(first);
+    report.Pages->Items(0)->AddObject(first);
     auto* second = new TznSubReportView(&report);
     second->SubPage = 2;
-    report.Pages->Items(1)->Objects.push_back(second);
+    report.Pages->Items(1)->AddObject(second);
 
     report.ResetReport();
     EXPECT_EQ(report.Pages->Count(), 1);

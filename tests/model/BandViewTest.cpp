@@ -239,7 +239,7 @@ TEST_F(BandViewTest, DestroyingTheReportFreesItsDeclaredSourceOnce)
         auto* band = new TznBandView(&report);
         band->FrameSides = bkMasterData;
         band->FormatString = "Ordini";
-        report.Pages->Items(0)->Objects.push_back(band);
+        report.Pages->Items(0)->AddObject(band);
     }
     EXPECT_TRUE(freed);
 }
@@ -255,7 +255,7 @@ TEST_F(BandLookTest, HorizontalBandSpansThePageWithItsTabAbove)
     TznReport report;
     TznPage* page = report.Pages->Items(0);
     auto* band = new TznBandView(&report);
-    page->Objects.push_back(band);
+    page->AddObject(band);
     band->FrameSides = bkMasterData;
     band->X = 50;
     band->Y = 200;
@@ -286,7 +286,7 @@ TEST_F(BandLookTest, TableBandIsAVerticalStripWithRotatedName)
     TznReport report;
     TznPage* page = report.Pages->Items(0);
     auto* band = new TznBandView(&report);
-    page->Objects.push_back(band);
+    page->AddObject(band);
     band->FrameSides = bkTableData;
     band->X = 300;
     band->Y = 70;

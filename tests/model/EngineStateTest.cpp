@@ -77,7 +77,7 @@ TEST_F(BuildErrorTest, OnlyTheFirstErrorIsKept)
 TEST_F(BuildErrorTest, ObjectLineOnlyForAnObjectOfTheCurrentBand)
 {
     TznView view(nullptr);
-    view.Name = "Memo4";
+    view.SetName("Memo4");
     CurrentView = &view;
     testBandKind = bkPageHeader;
 

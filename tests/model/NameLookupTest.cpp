@@ -198,8 +198,8 @@ protected:
     TznView* Place(const std::string& name, int page)
     {
         auto* view = new TznView(&report);
-        view->Name = name;
-        report.Pages->Items(page)->Objects.push_back(view);
+        view->SetName(name);
+        report.Pages->Items(page)->AddObject(view);
         return view;
     }
 

@@ -19,7 +19,7 @@ std::map<std::string, int>* freedLog = nullptr;
 
 class TrackedView : public TznView {
 public:
-    explicit TrackedView(const std::string& name) : TznView(nullptr) { Name = name; }
+    explicit TrackedView(const std::string& name) : TznView(nullptr) { SetName(name); }
     ~TrackedView() override
     {
         if (freedLog)
@@ -31,7 +31,7 @@ class TrackedSubReport : public TznSubReportView {
 public:
     TrackedSubReport(TznReport* report, const std::string& name, int32_t subPage) : TznSubReportView(report)
     {
-        Name = name;
+        SetName(name);
         SubPage = subPage;
     }
     ~TrackedSubReport() override
@@ -49,10 +49,10 @@ protected:
     TrackedSubReport* AddSub(int page, const std::string& name, int32_t subPage)
     {
         auto* sub = new TrackedSubReport(nullptr, name, subPage);
-        pages.Items(page)->Objects.push_back(sub);
+        pages.Items(page)->AddObject(sub);
         return sub;
     }
-    void AddPlain(int page, const std::string& name) { pages.Items(page)->Objects.push_back(new TrackedView(name)); }
+    void AddPlain(int page, const std::string& name) { pages.Items(page)->AddObject(new TrackedView(name)); }
     std::string Names(int page) const
     {
         std::string names;
@@ -230,9 +230,9 @@ TEST_F(PagesTest, PageFreesItsObjectsLastFirst)
     };
     {
         TznPage page(9, 0, 0, 0);
-        page.Objects.push_back(new OrderedView(&order, 'a'));
-        page.Objects.push_back(new OrderedView(&order, 'b'));
-        page.Objects.push_back(new OrderedView(&order, 'c'));
+        page.AddObject(new OrderedView(&order, 'a'));
+        page.AddObject(new OrderedView(&order, 'b'));
+        page.AddObject(new OrderedView(&order, 'c'));
     }
     EXPECT_EQ(order, "cba");
 }

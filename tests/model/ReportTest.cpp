@@ -373,7 +373,7 @@ class TrackedSub : public TznSubReportView {
 public:
     TrackedSub(TznReport* report, const std::string& name, int32_t subPage) : TznSubReportView(report)
     {
-        Name = name;
+        SetName(name);
         SubPage = subPage;
     }
     ~TrackedSub() override
@@ -384,7 +384,7 @@ public:
 };
 class TrackedView : public TznView {
 public:
-    TrackedView(TznReport* report, const std::string& name) : TznView(report) { Name = name; }
+    TrackedView(TznReport* report, const std::string& name) : TznView(report) { SetName(name); }
     ~TrackedView() override
     {
         if (freedViews)
@@ -400,10 +400,10 @@ TEST_F(ReportTest, ResetFreesEveryPageOnceAndDeletesNoPage)
     TznReport report;
     report.Pages->AddPage();
     report.Pages->AddPage();
-    report.Pages->Items(0)->Objects.push_back(new TrackedView(&report, "V0"));
-    report.Pages->Items(1)->Objects.push_back(new TrackedSub(&report, "S", 2));
-    report.Pages->Items(2)->Objects.push_back(new TrackedSub(&report, "T", 0));
-    report.Pages->Items(2)->Objects.push_back(new TrackedView(&report, "V2"));
+    report.Pages->Items(0)->AddObject(new TrackedView(&report, "V0"));
+    report.Pages->Items(1)->AddObject(new TrackedSub(&report, "S", 2));
+    report.Pages->Items(2)->AddObject(new TrackedSub(&report, "T", 0));
+    report.Pages->Items(2)->AddObject(new TrackedView(&report, "V2"));
     report.ResetReport();
     EXPECT_EQ(report.Pages->Count(), 1);
     EXPECT_EQ(freed, (std::map<std::string, int>{{"S", 1}, {"T", 1}, {"V0", 1}, {"V2", 1}}));
@@ -418,7 +418,7 @@ TEST_F(ReportTest, SubReportFreedOnItsOwnDeletesItsPage)
     report.Pages->AddPage();
     report.Pages->AddPage();
     TznPage* last = report.Pages->Items(2);
-    report.Pages->Items(1)->Objects.push_back(new TrackedView(&report, "V1"));
+    report.Pages->Items(1)->AddObject(new TrackedView(&report, "V1"));
     auto* sub = new TrackedSub(&report, "S", 1);
     delete sub;
     EXPECT_EQ(report.Pages->Count(), 2);
@@ -449,10 +449,10 @@ TEST_F(ReportTest, PagesLeaveTheListBeforeTheirObjectsAreFreed)
     TznReport report;
     report.Pages->AddPage();
     report.Pages->AddPage();
-    report.Pages->Items(1)->Objects.push_back(new ListingView(&report, &log));
+    report.Pages->Items(1)->AddObject(new ListingView(&report, &log));
     report.Pages->DeletePage(1);
-    report.Pages->Items(0)->Objects.push_back(new ListingView(&report, &log));
-    report.Pages->Items(1)->Objects.push_back(new ListingView(&report, &log));
+    report.Pages->Items(0)->AddObject(new ListingView(&report, &log));
+    report.Pages->Items(1)->AddObject(new ListingView(&report, &log));
     report.Pages->Clear();
     EXPECT_EQ(log, (std::vector<int>{2, 0, 0}));
     report.Pages->AddPage();
@@ -517,6 +517,22 @@ TEST_F(ReportTest, BuildErrorStopsTheReportBeingBuilt)
     BuildingReport = nullptr;
     BuildFailed = 0;
     BuildErrorText.clear();
+}
+
+TEST_F(ReportTest, AReportThatIsGoneIsNoLongerTheOneBeingBuilt)
+{
+    TznReport other;
+    {
+        TznReport report;
+        BuildingReport = &report;
+    }
+    EXPECT_EQ(BuildingReport, nullptr);
+    BuildingReport = &other;
+    {
+        TznReport unrelated;
+    }
+    EXPECT_EQ(BuildingReport, &other);
+    BuildingReport = nullptr;
 }
 
 } // namespace zn

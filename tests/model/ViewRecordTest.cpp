@@ -166,7 +166,7 @@ TEST_F(ViewRecordTest, WritingGivesTheVersion29Record)
     view.Memo.Add("Riga 1");
     view.Memo.Add("[Nome]");
     view.Visible = false;
-    view.Name = "Però";
+    view.SetName("Però");
     FileVersion = 29;
     view.SaveToStream(stream);
     EXPECT_EQ(stream.Bytes(), Hex(Fixed +

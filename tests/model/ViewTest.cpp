@@ -118,7 +118,7 @@ TEST(ViewTest, TheFactoryMakesEachKindWithItsNameAndFormat)
     for (const Case& c : cases) {
         TznView* view = CreateViewObject(c.kind, "");
         ASSERT_NE(view, nullptr) << int(c.kind);
-        report.Pages->Items(0)->Objects.push_back(view);
+        report.Pages->Items(0)->AddObject(view);
         EXPECT_EQ(view->ObjectType, c.kind);
         EXPECT_EQ(view->Name, c.name);
         EXPECT_EQ(view->Format, c.format) << c.name;
@@ -144,13 +144,13 @@ protected:
     TznView* Place(int page = 0, std::string_view className = "TznMemoView")
     {
         auto* view = new NamedView(&report, className);
-        report.Pages->Items(page)->Objects.push_back(view);
+        report.Pages->Items(page)->AddObject(view);
         return view;
     }
     TznView* PlaceNamed(const std::string& name, int page = 0)
     {
         TznView* view = Place(page);
-        view->Name = name;
+        view->SetName(name);
         return view;
     }
 
@@ -180,8 +180,7 @@ TEST_F(ViewNamesTest, AGapLeftByAFreedObjectIsFilledAgain)
     Place(0);
     TznView* second = Place(1);
     Place(1);
-    auto& objects = report.Pages->Items(1)->Objects;
-    objects.erase(objects.begin());
+    EXPECT_EQ(report.Pages->Items(1)->RemoveObject(0), second);
     delete second;
     EXPECT_EQ(Place(0)->Name, "Memo2");
     EXPECT_EQ(Place(0)->Name, "Memo4");
@@ -338,7 +337,7 @@ TEST(ViewTest, AssignCopiesTheStoredFieldsAndAFreeName)
     EngineScope engine;
     TznReport report;
     auto* source = new NamedView(&report, "TznMemoView");
-    report.Pages->Items(0)->Objects.push_back(source);
+    report.Pages->Items(0)->AddObject(source);
     source->ObjectType = okPicture;
     source->Pending = 1;
     source->X = 1;
@@ -388,7 +387,7 @@ TEST(ViewTest, AssignCopiesTheStoredFieldsAndAFreeName)
     EXPECT_EQ(copy.Name, "Memo2");
 
     // A name no other object has is taken.
-    source->Name = "Totale";
+    source->SetName("Totale");
     TznReport other;
     NamedView foreign(&other, "TznMemoView");
     foreign.Assign(*source);

@@ -95,7 +95,10 @@ TEST(DataSetTest, EmptyAndClosedDataSets)
     EXPECT_TRUE(ds.Bof());
     EXPECT_TRUE(ds.Eof());
     EXPECT_EQ(ds.RecordCount(), 0);
-    EXPECT_THROW(ds.FindField("N")->IsNull(), Exception); // no current record
+    // No current record: the field reads as Null, as a band over an empty
+    // set reads its fields before it finds there is nothing to show.
+    EXPECT_TRUE(ds.FindField("N")->IsNull());
+    EXPECT_EQ(ds.FindField("N")->AsString(), "");
 
     ds.Close();
     EXPECT_FALSE(ds.Active());

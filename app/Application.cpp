@@ -1,0 +1,24 @@
+#include "app/Application.h"
+
+#include <exception>
+
+#include "platform/Exception.h"
+#include "platform/MessageBox.h"
+
+namespace zn {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(Exception("Errore sconosciuto"));
+    }
+    return false;
+}
+
+} // namespace zn

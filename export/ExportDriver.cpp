@@ -1,0 +1,227 @@
+#include "export/ExportDriver.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <memory>
+
+#include "build/EMFPages.h"
+#include "export/ExportFilter.h"
+#include "export/ProgressFilterForm.h"
+#include "model/EngineState.h"
+#include "model/Report.h"
+#include "platform/EmfRecords.h"
+#include "platform/Exception.h"
+#include "platform/Font.h"
+#include "platform/MessageBox.h"
+#include "platform/MessageLoop.h"
+#include "platform/Metafile.h"
+#include "platform/Stream.h"
+#include "platform/StringList.h"
+
+namespace zn {
+
+namespace {
+
+// The worker of the running export reached its end (FinishDocument ran);
+// an export whose worker was ended by an exception is not kept.
+bool ExportWorkerDone = false;
+
+void FreeExportItems()
+{
+    if (!ExportItems)
+        return;
+    for (int i = 0; i < ExportItems->Count(); ++i)
+        delete ExportItems->ObjectAs<Rec>(i);
+    ExportItems->Clear();
+}
+
+// ExportItems for the worker's lifetime, freed with its items however the worker ends.
+class ExportItemsScope {
+public:
+    ExportItemsScope()
+    {
+        FreeExportItems();
+        delete ExportItems;
+        ExportItems = new TStringList();
+        ExportItems->SetSorted(true);
+        ExportItems->SetDuplicates(Duplicates::dupIgnore);
+    }
+    ~ExportItemsScope()
+    {
+        FreeExportItems();
+        delete ExportItems;
+        ExportItems = nullptr;
+    }
+    ExportItemsScope(const ExportItemsScope&) = delete;
+    ExportItemsScope& operator=(const ExportItemsScope&) = delete;
+};
+
+// The report's filter pointer for the lifetime of one export.
+class ExportFilterScope {
+public:
+    ExportFilterScope(TznReport& report, TznExportFilter* filter) : report_(report) { report_.ExportFilter = filter; }
+    ~ExportFilterScope() { report_.ExportFilter = nullptr; }
+    ExportFilterScope(const ExportFilterScope&) = delete;
+    ExportFilterScope& operator=(const ExportFilterScope&) = delete;
+
+private:
+    TznReport& report_;
+};
+
+// The shared export progress dialog for one run, freed however the run ends.
+class ProgressFilterFormScope {
+public:
+    ProgressFilterFormScope()
+    {
+        delete ProgressFilterForm;
+        ProgressFilterForm = new TProgressFilterForm(nullptr);
+    }
+    ~ProgressFilterFormScope()
+    {
+        delete ProgressFilterForm;
+        ProgressFilterForm = nullptr;
+    }
+    ProgressFilterFormScope(const ProgressFilterFormScope&) = delete;
+    ProgressFilterFormScope& operator=(const ProgressFilterFormScope&) = delete;
+};
+
+std::string FilterDescription(const TznExportFilterClass& filterClass)
+{
+    const int32_t count = std::clamp<int32_t>(FilterCount, 0, RegistrySize);
+    for (int32_t i = 0; i < count; ++i)
+        if (FilterRegistry[i].FilterClass == filterClass)
+            return FilterRegistry[i].Description;
+    return {};
+}
+
+} // namespace
+
+std::string ExportItemKey(int32_t y, int32_t x) { return PadNumber(y) + PadNumber(x); }
+
+bool CollectTextRecord(const emf::Record& record, const emf::DcState& state)
+{
+    if (record.type != emf::EMR_EXTTEXTOUTA && record.type != emf::EMR_EXTTEXTOUTW)
+        return true;
+    if (!ExportItems)
+        return true;
+    const std::optional<emf::TextRecord> text = emf::ReadTextRecord(record);
+    const std::optional<std::string> chars = emf::RecordText(record);
+    // A text record whose string runs past the record carries no text to pass on.
+    if (!text || !chars)
+        return true;
+
+    auto item = std::make_unique<Rec>();
+    item->X = text->reference.X;
+    item->Y = text->reference.Y;
+    item->Text = *chars;
+    item->FontName = state.font.FaceName;
+    item->FontHeight = state.font.Height;
+    if (state.font.Weight == 700)
+        item->FontStyle |= fsBold;
+    if (state.font.Italic)
+        item->FontStyle |= fsItalic;
+    if (state.font.Underline)
+        item->FontStyle |= fsUnderline;
+    item->Color = static_cast<int32_t>(state.textColor & 0xFFFFFF);
+
+    const std::string key = ExportItemKey(item->Y, item->X);
+    int index = 0;
+    if (ExportItems->Find(key, index))
+        return true; // the first text drawn at this point wins
+    ExportItems->AddObject(key, item.get());
+    item.release();
+    return true;
+}
+
+void TznReport::ExportToFile(const TznExportFilterClass& filterClass, const std::string& fileName)
+{
+    if (!filterClass.Create)
+        throw Exception("Filtro di esportazione non valido: " + filterClass.ClassName);
+    const std::string description = FilterDescription(filterClass);
+
+    // The target is replaced only when the whole export has succeeded; a
+    // declined or failed export leaves whatever stood there.
+    SafeFileWriter output(fileName);
+    std::unique_ptr<TznExportFilter> filter = filterClass.Create(&output.Stream());
+    ExportFilterScope filterScope(*this, filter.get());
+    filter->Report = this;
+    filter->FileName = fileName;
+
+    if (!filter->ConfirmOptions())
+        return; // the filter goes, the temporary file with it
+
+    if (EMFPages->Count() == 0) {
+        Prepare();
+        if (BuildFailed) {
+            // Shown as on the preview road; a report that failed is not exported.
+            BuildFailed = 0;
+            EMFPages->Clear();
+            MessageBox(BuildErrorText, "Errore", MessageIcon::Error, MessageButtons::Ok);
+            return;
+        }
+    }
+
+    ExportWorkerDone = false;
+    ExportCancelled = 0;
+    if (WidgetsAvailable()) {
+        ProgressFilterFormScope dialog;
+        ProgressFilterForm->Label1->setText(QString::fromStdString(description));
+        ProgressFilterForm->OnStart = [this](TProgressFilterForm* sender) { RunExport(sender); };
+        ProgressFilterForm->RunModal();
+    } else {
+        RunExport(nullptr);
+    }
+    if (!ExportWorkerDone)
+        return; // the worker failed and its error was shown: the output is not kept
+
+    filter->Close();
+    filter.reset();
+    output.Commit();
+}
+
+void TznReport::RunExport(TProgressFilterForm*)
+{
+    ExportWorkerDone = false;
+    TFont itemFont;
+    ExportItemsScope items;
+
+    if (ProgressFilterForm) {
+        ProgressFilterForm->ProgressBar1->setMaximum(std::max(EMFPages->Count(), 0));
+        ProgressFilterForm->ProgressBar1->setValue(0);
+    }
+    TznExportFilter* filter = ExportFilter;
+    for (int32_t i = 0; i < EMFPages->Count() && !ExportCancelled; ++i) {
+        const TPreparedPage* page = EMFPages->Items(i);
+        const TMetafile* metafile = page->Metafile.get();
+        const int32_t width = metafile ? metafile->Width() : 0;
+        const int32_t height = metafile ? metafile->Height() : 0;
+        if (filter)
+            filter->StartPage(width, height);
+        if (metafile && !metafile->Empty())
+            emf::Enumerate(metafile->Bytes(), &CollectTextRecord);
+        for (int j = 0; j < ExportItems->Count(); ++j) {
+            const Rec& item = *ExportItems->ObjectAs<Rec>(j);
+            itemFont.SetName(item.FontName);
+            itemFont.SetHeight(item.FontHeight);
+            itemFont.SetStyle(item.FontStyle);
+            itemFont.SetColor(item.Color);
+            if (filter)
+                filter->WriteText(item.X, item.Y, item.Text, itemFont);
+        }
+        FreeExportItems();
+        if (filter)
+            filter->FinishPage();
+        if (ProgressFilterForm)
+            ProgressFilterForm->ProgressBar1->setValue(i + 1);
+        ProcessMessages(); // where the dialog's cancel button acts
+    }
+    if (filter)
+        filter->FinishDocument();
+    ExportWorkerDone = true;
+    if (ProgressFilterForm)
+        ProgressFilterForm->Close();
+}
+
+} // namespace zn
