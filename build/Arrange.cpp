@@ -357,11 +357,9 @@ void EndBuild(TznPage& page)
     // The bands are gone: nothing may point at them any more.
     for (TznView* view : page.Objects)
         view->Band = nullptr;
-    run.Arranged = 0;
-    run.Prepared = 0;
-    run.BandActions.clear();
-    run.ReplayPos = 0;
-    run.PendingSubReportBand = nullptr;
+    // The page's run ends with its bands; a page freed later, and a new one
+    // at its address, must find none of it.
+    ForgetPageRun(&page);
 }
 
 } // namespace zn
