@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordedPageSupport.h"
 #include "build/Band.h"
 #include "build/BandCounters.h"
 #include "build/BandEngine.h"
@@ -38,17 +39,7 @@ inline constexpr const char* FixedFont = "ZnFixed";
 inline constexpr int32_t TopY = 40;   // page pixels
 inline constexpr int32_t LeftX = 40;
 
-struct Text {
-    std::string text;
-    int32_t x = 0;
-    int32_t y = 0;
-    bool operator==(const Text&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Text& t)
-{
-    return os << "\"" << t.text << "\"@(" << t.x << "," << t.y << ")";
-}
+using recordedpage::Text;
 
 // An object that draws its box as one rectangle record, and records where.
 class ProbeView : public TznView {
@@ -210,27 +201,14 @@ protected:
     std::vector<Text> Texts(int index)
     {
         ClosePages();
-        std::vector<Text> texts;
-        emf::Enumerate(metafiles_[static_cast<size_t>(index)]->Bytes(), [&](const emf::Record& r, const emf::DcState&) {
-            if (auto text = emf::ReadTextRecord(r))
-                texts.push_back({text->wide ? unicode::Utf16ToUtf8(text->units) : text->bytes, text->reference.X,
-                                 text->reference.Y});
-            return true;
-        });
-        return texts;
+        return recordedpage::TextsOf(metafiles_[static_cast<size_t>(index)]->Bytes());
     }
 
     // The rectangles (left, top, right, bottom) of prepared page `index`.
     std::vector<TRect> Rectangles(int index)
     {
         ClosePages();
-        std::vector<TRect> rects;
-        emf::Enumerate(metafiles_[static_cast<size_t>(index)]->Bytes(), [&](const emf::Record& r, const emf::DcState&) {
-            if (r.type == emf::EMR_RECTANGLE && r.fits(8, 16))
-                rects.push_back(r.rectAt(8));
-            return true;
-        });
-        return rects;
+        return recordedpage::RectanglesOf(metafiles_[static_cast<size_t>(index)]->Bytes());
     }
 
     // Recorded drawing records (text, lines, rectangles, fills) of page `index`.

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
-
+#include "PreparedPageTestSupport.h"
 #include "model/EngineScope.h"
 #include "model/EngineState.h"
 #include "model/Page.h"
@@ -44,18 +43,7 @@ TEST_F(EMFPagesTest, UnscaledPageKeepsItsPaperAndMetrics)
 
     ASSERT_EQ(Pages().Count(), 1);
     const TPreparedPage& p = *Pages().Items(0);
-    EXPECT_EQ(p.PaperSize, 9);
-    EXPECT_EQ(p.Width, 2100);
-    EXPECT_EQ(p.Height, 2970);
-    EXPECT_EQ(p.Orientation, 0);
-    EXPECT_EQ(p.PageFlag, 1);
-    EXPECT_EQ(p.Metrics.Width, 793);
-    EXPECT_EQ(p.Metrics.Height, 1122);
-    EXPECT_EQ(p.Metrics.PrintableLeft, 18);
-    EXPECT_EQ(p.Metrics.PrintableTop, 18);
-    EXPECT_EQ(p.Metrics.PrintableWidth, 757);
-    EXPECT_EQ(p.Metrics.PrintableHeight, 1086);
-    EXPECT_EQ(p.Metrics.PrinterWidth, 0);
+    preparedtest::ExpectA4PortraitPage(p);
     ASSERT_TRUE(p.Metafile);
     EXPECT_EQ(p.Metafile->Width(), 793);
     EXPECT_EQ(p.Metafile->Height(), 1122);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordedPageSupport.h"
 #include "build/Arrange.h"
 #include "build/Band.h"
 #include "build/BandAggregates.h"
@@ -49,17 +50,7 @@ inline constexpr int32_t LeftX = 40;
 inline constexpr int32_t RightX = 740;
 inline constexpr int32_t BottomY = 400;
 
-struct Text {
-    std::string text;
-    int32_t x = 0;
-    int32_t y = 0;
-    bool operator==(const Text&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Text& t)
-{
-    return os << "\"" << t.text << "\"@(" << t.x << "," << t.y << ")";
-}
+using recordedpage::Text;
 
 using Texts = std::vector<Text>;
 
@@ -254,28 +245,13 @@ protected:
     // The texts of prepared page `index`, in drawing order.
     Texts TextsOf(int index) const
     {
-        Texts texts;
-        const TPreparedPage* prepared = report->EMFPages->Items(index);
-        emf::Enumerate(prepared->Metafile->Bytes(), [&](const emf::Record& r, const emf::DcState&) {
-            if (auto text = emf::ReadTextRecord(r))
-                texts.push_back({text->wide ? unicode::Utf16ToUtf8(text->units) : text->bytes, text->reference.X,
-                                 text->reference.Y});
-            return true;
-        });
-        return texts;
+        return recordedpage::TextsOf(report->EMFPages->Items(index)->Metafile->Bytes());
     }
 
     // The rectangles (left, top, right, bottom) recorded on page `index`.
     std::vector<TRect> RectanglesOf(int index) const
     {
-        std::vector<TRect> rects;
-        emf::Enumerate(report->EMFPages->Items(index)->Metafile->Bytes(),
-                       [&](const emf::Record& r, const emf::DcState&) {
-                           if (r.type == emf::EMR_RECTANGLE && r.fits(8, 16))
-                               rects.push_back(r.rectAt(8));
-                           return true;
-                       });
-        return rects;
+        return recordedpage::RectanglesOf(report->EMFPages->Items(index)->Metafile->Bytes());
     }
 
     TDataModule* form = nullptr; // owns the report and the data sets

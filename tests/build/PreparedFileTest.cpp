@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "PreparedPageTestSupport.h"
 #include "model/EngineScope.h"
 #include "model/EngineState.h"
 #include "model/Page.h"
@@ -115,23 +116,12 @@ TEST_F(PreparedFileTest, OnePageIsReadWithMetricsFromItsPaper)
 
     ASSERT_EQ(Pages().Count(), 1);
     const TPreparedPage& p = *Pages().Items(0);
-    EXPECT_EQ(p.PaperSize, 9);
-    EXPECT_EQ(p.Width, 2100);
-    EXPECT_EQ(p.Height, 2970);
-    EXPECT_EQ(p.Orientation, 0);
-    EXPECT_EQ(p.PageFlag, 1);
+    preparedtest::ExpectA4PortraitPage(p);
+    EXPECT_EQ(p.Metrics.PrinterOffsetX, 0);
     EXPECT_FALSE(p.Canvas);
     ASSERT_TRUE(p.Metafile);
     EXPECT_SAME_BYTES(Bytes(p.Metafile->Bytes()), emf);
     EXPECT_TRUE(p.Metafile->Enhanced());
-    EXPECT_EQ(p.Metrics.Width, 793);
-    EXPECT_EQ(p.Metrics.Height, 1122);
-    EXPECT_EQ(p.Metrics.PrintableLeft, 18);
-    EXPECT_EQ(p.Metrics.PrintableTop, 18);
-    EXPECT_EQ(p.Metrics.PrintableWidth, 757);
-    EXPECT_EQ(p.Metrics.PrintableHeight, 1086);
-    EXPECT_EQ(p.Metrics.PrinterWidth, 0);
-    EXPECT_EQ(p.Metrics.PrinterOffsetX, 0);
 }
 
 TEST_F(PreparedFileTest, PagesAreReadInOrderAndTheLastOneSetsThePrinterPaper)

@@ -22,16 +22,12 @@
 namespace zn {
 namespace {
 
-using test::A4PageV29;
+using test::A4;
+using test::DamageText;
 using test::Hex;
+using test::ReadDamaged;
 using test::ReadReport;
 using test::WriteReport;
-
-const std::string DamageText = "Non è stato possibile terminare la fase di caricamento del report.\n\r"
-                               "Probabilmente il report è corrotto, o contiene componenti non inseriti "
-                               "all'interno del progetto.";
-
-std::string A4() { return std::string(A4PageV29); }
 
 // Version 29: a declared source, a master data band naming it, a text
 // object and a value.
@@ -349,22 +345,6 @@ TEST_F(ReportFileObjectsTest, AddInObjectsCarryTheirClassName)
 }
 
 // ---- Damaged files with objects ----
-
-void ReadDamaged(TznReport& report, ScopedMessageBoxRecorder& boxes, const std::string& bytes)
-{
-    boxes.Clear();
-    try {
-        ReadReport(report, bytes);
-    } catch (const Exception&) {
-        // Names that are no identifiers and old band sources of another class reach the caller.
-    }
-    ASSERT_GE(report.Pages->Count(), 1);
-    int damageBoxes = 0;
-    for (const MessageBoxCall& call : boxes.Calls())
-        if (call.text == DamageText)
-            ++damageBoxes;
-    ASSERT_LE(damageBoxes, 1);
-}
 
 TEST_F(ReportFileObjectsTest, EveryTruncationOfAFileWithObjectsIsReadSafely)
 {

@@ -17,13 +17,10 @@ namespace zn {
 namespace {
 
 using test::A4PageV29;
+using test::DamageText;
 using test::Hex;
 using test::ReadReport;
 using test::WriteReport;
-
-const std::string DamageText = "Non è stato possibile terminare la fase di caricamento del report.\n\r"
-                               "Probabilmente il report è corrotto, o contiene componenti non inseriti "
-                               "all'interno del progetto.";
 
 // Header and two pages: 119 bytes.
 const std::string Head = Hex("1D 00000000 0000 0000 0000 FF" + std::string(A4PageV29) + "FF" + std::string(A4PageV29));

@@ -25,16 +25,11 @@
 namespace zn {
 namespace {
 
-using test::A4PageV29;
+using test::A4;
+using test::DamageText;
 using test::Hex;
 using test::ReadReport;
 using test::WriteReport;
-
-const std::string DamageText = "Non è stato possibile terminare la fase di caricamento del report.\n\r"
-                               "Probabilmente il report è corrotto, o contiene componenti non inseriti "
-                               "all'interno del progetto.";
-
-std::string A4() { return std::string(A4PageV29); }
 
 // The file of a report just reset: one empty A4 page and nothing else.
 const std::string ResetFile = Hex("1D"                   // version 29
@@ -413,22 +408,13 @@ TEST_F(ReportFileTest, OpeningAFileReadsItsContents)
 
 // ---- Damaged files: none may crash, hang or leave the report without a page ----
 
-// Reads `bytes`, which may be damaged anywhere, and checks the invariants.
-void ReadDamaged(TznReport& report, ScopedMessageBoxRecorder& boxes, const std::string& bytes)
+// Reads `bytes`, which may be damaged anywhere, and checks the invariants:
+// those of every damaged read, and a body found damaged keeps no declared source.
+void ReadDamagedSources(TznReport& report, ScopedMessageBoxRecorder& boxes, const std::string& bytes)
 {
-    boxes.Clear();
-    try {
-        ReadReport(report, bytes);
-    } catch (const Exception&) {
-        // A declared name that is no identifier passes to the caller.
-    }
-    ASSERT_GE(report.Pages->Count(), 1);
-    int damageBoxes = 0;
-    for (const MessageBoxCall& call : boxes.Calls())
-        if (call.text == DamageText)
-            ++damageBoxes;
-    ASSERT_LE(damageBoxes, 1);
-    if (damageBoxes == 1) {
+    bool damaged = false;
+    test::ReadDamaged(report, boxes, bytes, &damaged);
+    if (damaged) {
         ASSERT_EQ(report.DataSets->Count(), 0);
     }
 }
@@ -442,7 +428,7 @@ TEST_F(ReportFileTest, EveryTruncationOfAValidFileIsReadSafely)
     for (const std::string& file : {ResetFile, ValuesFile, declared}) {
         for (size_t length = 0; length < file.size(); ++length) {
             SCOPED_TRACE(length);
-            ReadDamaged(report, boxes, file.substr(0, length));
+            ReadDamagedSources(report, boxes, file.substr(0, length));
         }
     }
 }
@@ -454,7 +440,7 @@ TEST_F(ReportFileTest, EveryByteOfAValidFileMayBeDamaged)
             SCOPED_TRACE(at);
             std::string file = ValuesFile;
             file[at] = value;
-            ReadDamaged(report, boxes, file);
+            ReadDamagedSources(report, boxes, file);
         }
     }
 }

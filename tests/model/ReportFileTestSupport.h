@@ -1,6 +1,7 @@
 #pragma once
 // Report-file fixtures written by hand as hex: pairs of hex digits, with
-// blanks anywhere, and 'text' for the ASCII bytes of a text.
+// blanks anywhere, and 'text' for the ASCII bytes of a text; the page record
+// they share, and the checks of a read of damaged bytes.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,7 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "model/Page.h"
 #include "model/Report.h"
+#include "platform/Exception.h"
+#include "platform/MessageBox.h"
 #include "platform/Stream.h"
 
 namespace zn::test {
@@ -92,5 +96,37 @@ inline constexpr std::string_view A4PageV29 =
     "FFFF FFFF 0000 0000"                 // header on first, footer on last, table header, append
     "00000000 00000000"                   // columns, gap
     "64000000 64000000";                  // scale 100 %, 100 %
+
+inline std::string A4() { return std::string(A4PageV29); }
+
+// The box a damaged body shows.
+inline const std::string DamageText = "Non è stato possibile terminare la fase di caricamento del report.\n\r"
+                                      "Probabilmente il report è corrotto, o contiene componenti non inseriti "
+                                      "all'interno del progetto.";
+
+// Reads bytes that may be damaged anywhere and checks what must hold whatever
+// the damage: the report keeps a page and the damage box comes once at most.
+// damaged, where given, tells whether it came.
+inline void ReadDamaged(TznReport& report, ScopedMessageBoxRecorder& boxes, const std::string& bytes,
+                        bool* damaged = nullptr)
+{
+    if (damaged)
+        *damaged = false;
+    boxes.Clear();
+    try {
+        ReadReport(report, bytes);
+    } catch (const Exception&) {
+        // Declared names that are no identifiers and old band sources of
+        // another class reach the caller.
+    }
+    ASSERT_GE(report.Pages->Count(), 1);
+    int damageBoxes = 0;
+    for (const MessageBoxCall& call : boxes.Calls())
+        if (call.text == DamageText)
+            ++damageBoxes;
+    ASSERT_LE(damageBoxes, 1);
+    if (damaged)
+        *damaged = damageBoxes == 1;
+}
 
 } // namespace zn::test

@@ -1,15 +1,14 @@
 #pragma once
 // Helpers of the preview tests: the preview, printer and engine modules
 // started as the program starts them, prepared pages recorded by a drawing
-// function or spliced from hand-made records, a window shown offscreen at a
-// known size, and plain record walks over EMF bytes.
+// function or spliced from hand-made records (with the metafile tests' record
+// walks), and a window shown offscreen at a known size.
 #include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPointer>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "model/EngineState.h"
 #include "model/Report.h"
 #include "platform/EmfRecorder.h"
+#include "platform/EmfTestSupport.h"
 #include "platform/Metafile.h"
 #include "preview/PreviewModule.h"
 #include "preview/StandardPreview.h"
@@ -59,33 +59,10 @@ inline TPreparedPage& AddPage(TznReport& report, int32_t width = A4Width, int32_
     return *report.EMFPages->List.back();
 }
 
-inline uint32_t U32(const std::vector<uint8_t>& b, size_t off)
-{
-    uint32_t v;
-    std::memcpy(&v, b.data() + off, 4);
-    return v;
-}
-inline void Put32(std::vector<uint8_t>& b, size_t off, uint32_t v) { std::memcpy(b.data() + off, &v, 4); }
-
-struct RecordAt {
-    uint32_t type;
-    size_t offset;
-};
-
-// The records of EMF bytes as their size fields chain them.
-inline std::vector<RecordAt> Records(const std::vector<uint8_t>& b)
-{
-    std::vector<RecordAt> out;
-    size_t pos = 0;
-    while (pos + 8 <= b.size()) {
-        out.push_back({U32(b, pos), pos});
-        const uint32_t recordSize = U32(b, pos + 4);
-        if (recordSize < 8)
-            break;
-        pos += recordSize;
-    }
-    return out;
-}
+using emftest::Put32;
+using emftest::RecordAt;
+using emftest::Records;
+using emftest::U32;
 
 // The place (0 for the header) of the n-th record (from 0) of that type.
 inline int IndexOfRecord(const std::vector<uint8_t>& emf, uint32_t type, int n = 0)
@@ -97,31 +74,18 @@ inline int IndexOfRecord(const std::vector<uint8_t>& emf, uint32_t type, int n =
     return -1;
 }
 
-// A record of the given type: its size, then the 32-bit fields.
+// A record of the given type: its size, then the 32-bit fields, signed.
 inline std::vector<uint8_t> MakeRecord(uint32_t type, const std::vector<int32_t>& fields)
 {
-    std::vector<uint8_t> r(8 + 4 * fields.size());
-    Put32(r, 0, type);
-    Put32(r, 4, static_cast<uint32_t>(r.size()));
-    for (size_t i = 0; i < fields.size(); ++i)
-        Put32(r, 8 + 4 * i, static_cast<uint32_t>(fields[i]));
-    return r;
+    return emftest::MakeRecord(type, std::vector<uint32_t>(fields.begin(), fields.end()));
 }
 
 // The page's metafile with records put in before its closing EOF record.
 inline void SpliceRecords(TPreparedPage& page, const std::vector<std::vector<uint8_t>>& records)
 {
-    std::vector<uint8_t> emf = page.Metafile->Bytes();
-    const size_t eof = Records(emf).back().offset;
-    std::vector<uint8_t> inserted;
-    for (const auto& r : records)
-        inserted.insert(inserted.end(), r.begin(), r.end());
-    emf.insert(emf.begin() + static_cast<std::ptrdiff_t>(eof), inserted.begin(), inserted.end());
-    Put32(emf, 48, static_cast<uint32_t>(emf.size()));
-    Put32(emf, 52, U32(emf, 52) + static_cast<uint32_t>(records.size()));
     const int32_t w = page.Metafile->Width();
     const int32_t h = page.Metafile->Height();
-    page.Metafile->SetEnhancedBytes(std::move(emf), w, h);
+    page.Metafile->SetEnhancedBytes(emftest::WithRecords(page.Metafile->Bytes(), records), w, h);
 }
 
 // An EMR_POLYLINE whose bounds field says bounds while its points are points.

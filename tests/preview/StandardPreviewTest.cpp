@@ -521,7 +521,9 @@ TEST_F(StandardPreviewTest, AZoomChangeRescalesTheFoundRectangle)
     EXPECT_EQ(window->FoundRect, (TRect{150, 60, 452, 92}));
 }
 
-TEST_F(StandardPreviewTest, CommandsOfLaterModulesDoNothingVisible)
+// The keys and buttons run the real print, find, open and save; offscreen
+// every dialog they open is declined at once.
+TEST_F(StandardPreviewTest, PrintFindOpenAndSaveWithEveryDialogDeclinedLeaveOnlyThePreview)
 {
     Shown(2);
     ScopedMessageBoxRecorder boxes;
@@ -538,7 +540,7 @@ TEST_F(StandardPreviewTest, CommandsOfLaterModulesDoNothingVisible)
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && top != window.data())
             ++others;
-    EXPECT_EQ(others, 0);  // no dialog, no menu
+    EXPECT_EQ(others, 0);  // every dialog closed again, no menu
 }
 
 } // namespace zn
