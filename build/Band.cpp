@@ -649,14 +649,18 @@ uint8_t TznBand::Draw()
 void TznBand::DrawEmptyRows(int32_t reserve)
 {
     TznPageBuild& build = PageBuild(*Page);
-    FillingEmptyRows = 1;
+    // The flag must not outlive the rows, also when a row's drawing raises.
+    struct Filling {
+        uint8_t& flag;
+        explicit Filling(uint8_t& f) : flag(f) { flag = 1; }
+        ~Filling() { flag = 0; }
+    } filling(FillingEmptyRows);
     while (static_cast<int64_t>(build.BottomLimit) - build.CurY - reserve >= Height) {
         const int32_t before = build.CurY;
         Draw();
         if (build.CurY <= before)
             break;
     }
-    FillingEmptyRows = 0;
 }
 
 // ------------------------------------------------------- groups and memos
