@@ -3,9 +3,12 @@
 #include "platform/GraphicsTypes.h"
 #include "platform/UnicodeText.h"
 
+#include <QFont>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QRawFont>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -24,6 +27,36 @@ constexpr uint32_t WHITENESS = 0x00FF0062;
 constexpr uint32_t DSTINVERT = 0x00550009;
 constexpr uint32_t PATINVERT = 0x005A0049;
 
+// The font file as a face of Qt's font database, so that every output can
+// name it: a printer or PDF engine embeds such a face and its text stays
+// text, while a face loaded from a file's bytes reaches it as outlines only.
+// Null when the database picks another face for the file's family and style
+// (a system face of the same name): glyph indexes and shapes must be the
+// file's own. Called with the cache's lock held.
+QRawFont databaseFont(const std::string& file, const QRawFont& fromFile)
+{
+    static auto& registered = *new std::map<std::string, bool>;
+    auto [it, added] = registered.try_emplace(file, false);
+    if (added)
+        it->second = QFontDatabase::addApplicationFont(QString::fromStdString(file)) >= 0;
+    if (!it->second)
+        return {};
+    QFont font(fromFile.familyName());
+    font.setStyleName(fromFile.styleName());
+    font.setHintingPreference(QFont::PreferDefaultHinting);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(fromFile.pixelSize()))));
+    QRawFont raw = QRawFont::fromFont(font);
+    if (!raw.isValid())
+        return {};
+    raw.setPixelSize(fromFile.pixelSize());
+    // The same face: the header (checksum, dates, units) and glyph count.
+    for (const char* table : {"head", "maxp"})
+        if (raw.fontTable(table) != fromFile.fontTable(table))
+            return {};
+    return raw;
+}
+
 // Glyph sources by file and pixel size; bounded so that a zoom sweep does
 // not keep every size alive.
 QRawFont rawFont(const std::string& file, double pixelSize)
@@ -40,6 +73,11 @@ QRawFont rawFont(const std::string& file, double pixelSize)
     if (cache.size() > 128)
         cache.clear();
     QRawFont font(QString::fromStdString(file), key / 16.0, QFont::PreferDefaultHinting);
+    if (font.isValid()) {
+        QRawFont named = databaseFont(file, font);
+        if (named.isValid())
+            font = named;
+    }
     cache[{file, key}] = font;
     return font;
 }

@@ -169,15 +169,14 @@ TEST_F(PrintTest, ATwoPageReportOnTwoPapersPrintsAsTwoDocumentsWithTheirPagesAnd
     EXPECT_EQ(r.ComponentCount(), components);
 }
 
-// Waits for glyph runs drawn with a font that the PDF output can embed:
-// glyphs of a font loaded from its file's bytes reach the PDF as outlines,
-// which no reader finds as text.
-TEST_F(PrintTest, DISABLED_TheTextsOfPrintedPagesAreFoundInThePdf)
+// A real face: the fixed-width test font spreads letters so far apart that
+// a PDF reader takes the gaps for word breaks.
+TEST_F(PrintTest, TheTextsOfPrintedPagesAreFoundInThePdf)
 {
-    t.AddMemo(t.Page(0), 96, 192, "Prima");
+    t.AddMemo(t.Page(0), 96, 192, "Prima").Font.SetName("Arial");
     TznPage& second = t.AddTemplatePage();
     second.ApplyPaper(9, 2100, 2970, 1);
-    t.AddMemo(second, 96, 192, "Seconda");
+    t.AddMemo(second, 96, 192, "Seconda").Font.SetName("Arial");
     ASSERT_TRUE(r.Prepare());
     r.ShowProgress = false;
     PrintPages(r, 1, 2, 1, false);
