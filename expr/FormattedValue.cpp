@@ -1,4 +1,6 @@
-#include "expr/FormattedValue.h"
+// The report's GetFormattedValue and FetchBlobField; FormatValue needs no report.
+#include "expr/DisplayFormat.h"
+#include "model/Report.h"
 
 #include "expr/Expr.h"
 #include "model/EngineState.h"

@@ -1,6 +1,7 @@
 // The text of bracketed expressions as a report builds it, and BLOB fields
 // named by an object's first line.
-#include "expr/FormattedValue.h"
+#include "expr/DisplayFormat.h"
+#include "model/Report.h"
 
 #include "expr/VariantPrinter.h"
 #include "model/EngineScope.h"

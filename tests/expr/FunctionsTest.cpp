@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WordTablesScope.h"
+
 #include <cmath>
 #include <ostream>
 #include <vector>
@@ -27,12 +29,6 @@ class FunctionsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedUnits_ = UnitWords;
-        savedTens_ = TenWords;
-        savedLarge_ = LargeNumberWords;
-        std::copy(UnitWordTexts.begin(), UnitWordTexts.end(), UnitWords.begin());
-        std::copy(TenWordTexts.begin(), TenWordTexts.end(), TenWords.begin());
-        std::copy(LargeNumberWordTexts.begin(), LargeNumberWordTexts.end(), LargeNumberWords.begin());
         BuildFailed = 0;
         BuildErrorText.clear();
         CollectBand = nullptr;
@@ -49,9 +45,6 @@ protected:
         CollectBand = nullptr;
         BuildFailed = 0;
         BuildErrorText.clear();
-        UnitWords = savedUnits_;
-        TenWords = savedTens_;
-        LargeNumberWords = savedLarge_;
     }
 
     void Resolve(const std::string& name, const std::vector<std::string>* args, Variant& value)
@@ -91,9 +84,7 @@ protected:
     FormatSettingsGuard settings_;
 
 private:
-    std::array<std::string, 20> savedUnits_;
-    std::array<std::string, 10> savedTens_;
-    std::array<std::string, 10> savedLarge_;
+    test::WordTablesScope words_;
 };
 
 // --- Rounding ---

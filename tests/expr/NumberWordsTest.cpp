@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WordTablesScope.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -37,27 +39,8 @@ void PrintTo(const WordsCase& c, std::ostream* os)
 
 // The engine's word tables as the engine start fills them.
 class NumberToLettersTest : public ::testing::TestWithParam<WordsCase> {
-protected:
-    void SetUp() override
-    {
-        savedUnits_ = UnitWords;
-        savedTens_ = TenWords;
-        savedLarge_ = LargeNumberWords;
-        std::copy(UnitWordTexts.begin(), UnitWordTexts.end(), UnitWords.begin());
-        std::copy(TenWordTexts.begin(), TenWordTexts.end(), TenWords.begin());
-        std::copy(LargeNumberWordTexts.begin(), LargeNumberWordTexts.end(), LargeNumberWords.begin());
-    }
-    void TearDown() override
-    {
-        UnitWords = savedUnits_;
-        TenWords = savedTens_;
-        LargeNumberWords = savedLarge_;
-    }
-
 private:
-    std::array<std::string, 20> savedUnits_;
-    std::array<std::string, 10> savedTens_;
-    std::array<std::string, 10> savedLarge_;
+    test::WordTablesScope words_;
 };
 
 TEST_P(NumberToLettersTest, WritesTheAmountInWords)
