@@ -23,11 +23,13 @@ namespace {
 
 constexpr std::string_view CrLf = "\r\n";
 
-// Blank paragraphs that imitate vertical space, tried from the top.
+// Blank paragraphs that imitate vertical space, tried from the top: the
+// font of each row's paragraph, "{" font " \par}", written with the row's
+// exact height.
 constexpr std::array<int32_t, 10> SpacingHeights{16, 15, 14, 11, 10, 7, 6, 5, 4, 2}; // page pixels
-constexpr std::array<std::string_view, 10> SpacingParagraphs{
-    "{\\f0\\fs20 \\par}", "{\\f0\\fs18 \\par}", "{\\f0\\fs16 \\par}", "{\\f0\\fs14 \\par}", "{\\f0\\fs12 \\par}",
-    "{\\f0\\fs10 \\par}", "{\\f0\\fs8 \\par}",  "{\\f0\\fs6 \\par}",  "{\\f0\\fs4 \\par}",  "{\\f0\\fs2 \\par}"};
+constexpr std::array<std::string_view, 10> SpacingFonts{"\\f0\\fs20", "\\f0\\fs18", "\\f0\\fs16", "\\f0\\fs14",
+                                                        "\\f0\\fs12", "\\f0\\fs10", "\\f0\\fs8",  "\\f0\\fs6",
+                                                        "\\f0\\fs4",  "\\f0\\fs2"};
 
 // No real page needs this much blank space; a damaged page with texts far
 // apart must not blow the body up.
@@ -47,6 +49,10 @@ std::unique_ptr<TznExportFilter> CreateRichFilter(TStream* stream)
 int64_t PixelsToTwips(int64_t pixels) { return Round(static_cast<double>(pixels) * 11907.0 / 794.0); }
 
 double TwipsToPixels(int64_t twips) { return static_cast<double>(twips) * 794.0 / 11907.0; }
+
+// An exact line height: with its own line spacing for the font (taller than
+// the cell height) a reader would push every page onto a second sheet.
+std::string ExactHeight(int64_t pixels) { return "\\sl-" + std::to_string(PixelsToTwips(pixels)) + "\\slmult0"; }
 
 // 56.7 twips per millimetre, as 567/10 so that halves stay exact.
 int32_t MillimetresToTwips(int millimetres)
@@ -114,25 +120,40 @@ bool TznRichExportFilter::ConfirmOptions()
     return true;
 }
 
-void TznRichExportFilter::WriteHeader()
+void TznRichExportFilter::WriteHeader(int32_t width, int32_t height)
 {
-    const std::string header = "{\\rtf1\\ansi" + std::string(CrLf) + "\\margl" + std::to_string(MarginLeft) +
-                               "\\margr" + std::to_string(MarginRight) + "\\margt" + std::to_string(MarginTop) +
-                               "\\margb" + std::to_string(MarginBottom) + std::string(CrLf);
+    std::string header = "{\\rtf1\\ansi" + std::string(CrLf) + "\\margl" + std::to_string(MarginLeft) + "\\margr" +
+                         std::to_string(MarginRight) + "\\margt" + std::to_string(MarginTop) + "\\margb" +
+                         std::to_string(MarginBottom);
+    // The paper, or a reader lays the pages out on its own default paper.
+    if (width > 0 && height > 0) {
+        header +=
+            "\\paperw" + std::to_string(PixelsToTwips(width)) + "\\paperh" + std::to_string(PixelsToTwips(height));
+        if (width > height)
+            header += "\\landscape";
+    }
+    header += CrLf;
     Put(Stream, header);
 }
 
-void TznRichExportFilter::StartPage(int32_t, int32_t)
+void TznRichExportFilter::StartPage(int32_t width, int32_t height)
 {
     LineHeight = -1;
     TabStops->Clear();
     Cells->Clear();
     spacingLeft_ = SpacingPerPage;
     if (FirstPage)
-        WriteHeader();
+        WriteHeader(width, height);
     else if (PageBreak)
-        Put(Body.get(), "\\page\r\n");
+        breakPending_ = true; // a break in a paragraph of its own after a full page gives an empty sheet
     FirstPage = false;
+}
+
+std::string_view TznRichExportFilter::TakePageBreak()
+{
+    const bool pending = breakPending_;
+    breakPending_ = false;
+    return pending ? "\\pagebb" : "";
 }
 
 void TznRichExportFilter::WriteText(int32_t x, int32_t y, const std::string& text, const TFont& font)
@@ -196,6 +217,9 @@ void TznRichExportFilter::FinishPage() { FlushLine(); }
 void TznRichExportFilter::FlushLine()
 {
     std::string line = "\\pard";
+    line += TakePageBreak();
+    if (LineHeight > 0) // a page without texts has no height of its own
+        line += ExactHeight(LineHeight);
     for (int i = 0; i < TabStops->Count(); ++i)
         line += WithoutKey(TabStops->Strings(i));
     line += "{";
@@ -251,8 +275,13 @@ void TznRichExportFilter::AddSpacing(int64_t pixels)
     spacingLeft_ -= std::max<int64_t>(n, 0);
     for (size_t row = 0; row < SpacingHeights.size(); ++row) {
         while (n >= SpacingHeights[row]) {
-            Put(Body.get(), SpacingParagraphs[row]);
-            Put(Body.get(), CrLf);
+            std::string paragraph = "{";
+            paragraph += TakePageBreak();
+            paragraph += SpacingFonts[row];
+            paragraph += ExactHeight(SpacingHeights[row]);
+            paragraph += " \\par}";
+            paragraph += CrLf;
+            Put(Body.get(), paragraph);
             n -= SpacingHeights[row];
         }
     }
@@ -264,7 +293,7 @@ void TznRichExportFilter::Close()
         return;
     closed_ = true;
     if (FirstPage) {
-        WriteHeader();
+        WriteHeader(0, 0); // no page, no paper to name
         FirstPage = false;
     }
     std::string tables = "{\\fonttbl";
@@ -279,17 +308,13 @@ void TznRichExportFilter::Close()
     tables += CrLf;
     Put(Stream, tables);
 
-    // The last paragraph's line end becomes "\par}", which also closes the
-    // group the header opened.
+    // The last paragraph's line end becomes the "}" that closes the group
+    // the header opened: no empty paragraph (and sheet) after the last line.
     const int64_t size = Body->Size();
-    if (size >= 2 && Body->Memory()[size - 2] == '\r' && Body->Memory()[size - 1] == '\n') {
+    if (size >= 2 && Body->Memory()[size - 2] == '\r' && Body->Memory()[size - 1] == '\n')
         Body->SetSize(size - 2);
-        Body->Seek(0, SeekOrigin::soEnd);
-        Put(Body.get(), "\\par}");
-    } else {
-        Body->Seek(0, SeekOrigin::soEnd);
-        Put(Body.get(), "}");
-    }
+    Body->Seek(0, SeekOrigin::soEnd);
+    Put(Body.get(), "}");
     if (Stream)
         Body->SaveToStream(*Stream);
 }
@@ -317,7 +342,13 @@ std::string RtfText(std::string_view utf8)
             continue;
         }
         const int byte = AnsiByteOf(cp);
-        if (byte >= 0) {
+        if (byte >= 0x80) {
+            // RTF is 7-bit: readers drop raw 8-bit bytes.
+            constexpr std::string_view hex = "0123456789abcdef";
+            out += "\\'";
+            out += hex[static_cast<size_t>(byte) >> 4];
+            out += hex[static_cast<size_t>(byte) & 0xF];
+        } else if (byte >= 0) {
             out += static_cast<char>(byte);
         } else if (cp > 0xFFFF) {
             const uint32_t v = static_cast<uint32_t>(cp) - 0x10000;

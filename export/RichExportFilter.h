@@ -57,7 +57,8 @@ public:
     std::unique_ptr<TStringList> Cells;    // text groups of the pending line, in order (AddCell), each behind its x key
 
 private:
-    void WriteHeader();
+    void WriteHeader(int32_t width, int32_t height); // of the first page, page pixels; 0 for none
+    std::string_view TakePageBreak(); // "\pagebb" for the first paragraph after a page break, once
     void AddFontAndColor(const TFont& font);
     void AddSpacing(int64_t pixels);
     void AddCell(const std::string& cell);
@@ -66,6 +67,7 @@ private:
     void FlushLine();
 
     int64_t spacingLeft_ = 0; // spacing pixels the current page may still write
+    bool breakPending_ = false; // the next paragraph starts a new RTF page
     bool closed_ = false;
 };
 
@@ -73,7 +75,8 @@ private:
 int32_t TextLineHeight(const TFont& font);
 
 // A UTF-8 text as RTF text: "\", "{" and "}" behind a backslash, characters
-// of Windows-1252 as its bytes, every other character as "\uN?" (N the
+// of Windows-1252 as its bytes (from 0x80 on as "\'hh", lower-case hex, so
+// that the document stays 7-bit), every other character as "\uN?" (N the
 // signed 16-bit UTF-16 unit; two for a character beyond U+FFFF), a malformed
 // byte as "?".
 std::string RtfText(std::string_view utf8);

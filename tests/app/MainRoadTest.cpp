@@ -13,7 +13,11 @@
 //   tab stops: x 40, 402, 562 give 600, 6028, 8428 twips, less the left
 //   margin of 567: 33, 5461, 7861;
 //   spacing: first line at 43, 43 - 567 twips (37.81 px) = 5 pixels; the
-//   gaps 24, 11, 7 (between rows) and 822 pixels to the page footer.
+//   gaps 24, 11, 7 (between rows) and 822 pixels to the page footer;
+//   exact heights: lines of 24, 15 and 14 pixels are 360, 225 and 210
+//   twips, blank paragraphs of 16, 11, 7, 6 and 5 pixels 240, 165, 105, 90
+//   and 75 twips (Round(pixels * 11907 / 794));
+//   paper: the A4 page of 793 x 1122 pixels is 11892 x 16826 twips.
 #include <QDialog>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -44,35 +48,36 @@ std::string Repeat(const std::string& text, int count)
 
 std::string DataRow(const std::string& article, const std::string& quantity, const std::string& price)
 {
-    return "\\pard\\tx33\\tx5461\\tx7861{{\\tab\\f0\\fs20\\cf1 " + article + "}{\\tab\\f0\\fs20\\cf1 " + quantity +
-           "}{\\tab\\f0\\fs20\\cf1 " + price + "}\\par}\r\n";
+    return "\\pard\\sl-225\\slmult0\\tx33\\tx5461\\tx7861{{\\tab\\f0\\fs20\\cf1 " + article +
+           "}{\\tab\\f0\\fs20\\cf1 " + quantity + "}{\\tab\\f0\\fs20\\cf1 " + price + "}\\par}\r\n";
 }
 
-// The document, byte for byte (Windows-1252: \xE0 is "à", \xE8 "è", \x80 "€").
+// The document, byte for byte (Windows-1252 escapes: \'e0 is "à", \'e8 "è", \'80 "€").
 std::string ExpectedRtf()
 {
     std::string rtf = "{\\rtf1\\ansi\r\n"
-                      "\\margl567\\margr567\\margt567\\margb850\r\n"
+                      "\\margl567\\margr567\\margt567\\margb850\\paperw11892\\paperh16826\r\n"
                       "{\\fonttbl{\\f0 Arial}}\r\n"
                       "{\\colortbl;\\red0\\green0\\blue0;}\r\n";
-    rtf += "{\\f0\\fs6 \\par}\r\n"; // 5 pixels above the title
-    rtf += "\\pard\\tx33{{\\tab\\f0\\fs32\\b\\cf1 Listino prezzi (esempio)}\\par}\r\n";
-    rtf += "{\\f0\\fs20 \\par}\r\n{\\f0\\fs10 \\par}\r\n"; // 24 = 16 + 7 (+ 1)
-    rtf += "\\pard\\tx33\\tx5461\\tx7861{{\\tab\\f0\\fs20\\b\\cf1 Articolo}{\\tab\\f0\\fs20\\b\\cf1 Quantit\xE0}"
-           "{\\tab\\f0\\fs20\\b\\cf1 Prezzo (\x80)}\\par}\r\n";
-    rtf += "{\\f0\\fs14 \\par}\r\n"; // 11
+    rtf += "{\\f0\\fs6\\sl-75\\slmult0 \\par}\r\n"; // 5 pixels above the title
+    rtf += "\\pard\\sl-360\\slmult0\\tx33{{\\tab\\f0\\fs32\\b\\cf1 Listino prezzi (esempio)}\\par}\r\n";
+    rtf += "{\\f0\\fs20\\sl-240\\slmult0 \\par}\r\n{\\f0\\fs10\\sl-105\\slmult0 \\par}\r\n"; // 24 = 16 + 7 (+ 1)
+    rtf += "\\pard\\sl-225\\slmult0\\tx33\\tx5461\\tx7861{{\\tab\\f0\\fs20\\b\\cf1 Articolo}"
+           "{\\tab\\f0\\fs20\\b\\cf1 Quantit\\'e0}{\\tab\\f0\\fs20\\b\\cf1 Prezzo (\\'80)}\\par}\r\n";
+    rtf += "{\\f0\\fs14\\sl-165\\slmult0 \\par}\r\n"; // 11
     rtf += DataRow("Penne rigate 500 g", "24", "0,89");
-    rtf += "{\\f0\\fs10 \\par}\r\n"; // 7
+    rtf += "{\\f0\\fs10\\sl-105\\slmult0 \\par}\r\n"; // 7
     rtf += DataRow("Olio extravergine di oliva 1 l", "6", "7,50");
-    rtf += "{\\f0\\fs10 \\par}\r\n";
+    rtf += "{\\f0\\fs10\\sl-105\\slmult0 \\par}\r\n";
     rtf += DataRow("Parmigiano Reggiano 1 kg", "2", "18,90");
-    rtf += "{\\f0\\fs10 \\par}\r\n";
-    rtf += DataRow("Caff\xE8 macinato 250 g", "10", "3,20");
-    rtf += "{\\f0\\fs10 \\par}\r\n";
+    rtf += "{\\f0\\fs10\\sl-105\\slmult0 \\par}\r\n";
+    rtf += DataRow("Caff\\'e8 macinato 250 g", "10", "3,20");
+    rtf += "{\\f0\\fs10\\sl-105\\slmult0 \\par}\r\n";
     rtf += DataRow("Pomodori pelati 400 g", "36", "0,65");
-    rtf += Repeat("{\\f0\\fs20 \\par}\r\n", 51) + "{\\f0\\fs8 \\par}\r\n"; // 822 = 51 x 16 + 6
+    // 822 = 51 x 16 + 6
+    rtf += Repeat("{\\f0\\fs20\\sl-240\\slmult0 \\par}\r\n", 51) + "{\\f0\\fs8\\sl-90\\slmult0 \\par}\r\n";
     // The last paragraph's line end becomes the document's closing.
-    rtf += "\\pard\\tx7861{{\\tab\\f0\\fs18\\cf1 Pagina 1}\\par}\\par}";
+    rtf += "\\pard\\sl-210\\slmult0\\tx7861{{\\tab\\f0\\fs18\\cf1 Pagina 1}\\par}}";
     return rtf;
 }
 

@@ -47,28 +47,37 @@ protected:
 
     void Export() { r.ExportToFile(TznRichExportFilter::Class(), target); }
 
-    static std::string Spacing(int fs) { return "{\\f0\\fs" + std::to_string(fs) + " \\par}\r\n"; }
+    // A blank paragraph of the spacing table with its exact height in twips.
+    static std::string Spacing(int fs, int twips)
+    {
+        return "{\\f0\\fs" + std::to_string(fs) + "\\sl-" + std::to_string(twips) + "\\slmult0 \\par}\r\n";
+    }
 
     // The document for the default options (10, 10, 10, 15 mm; page
     // breaks; spacing paragraphs):
-    // - margins 567, 567, 567 and 850 twips;
+    // - margins 567, 567, 567 and 850 twips; the A4 page of 793 x 1122
+    //   pixels is Round(793 * 11907 / 794) = 11892 by 16826 twips;
     // - the first line at y 101 lies 101 - 567 * 794 / 11907 = 63.19
-    //   pixels below the top margin: 63 = 16 + 16 + 16 + 15;
+    //   pixels below the top margin: 63 = 16 + 16 + 16 + 15, blank
+    //   paragraphs of 240, 240, 240 and 225 twips;
     // - tab stops Round(102 * 11907 / 794) - 567 = 963 and
     //   Round(302 * 11907 / 794) - 567 = 3962;
     // - the line height of the 13-pixel font is 13: y 141 is past
     //   Round(101 + 6.5 - 1) = 106, so it starts a line 141 - 114 = 27
-    //   pixels lower: 27 = 16 + 11;
+    //   pixels lower: 27 = 16 + 11 (240 and 165 twips); each line is
+    //   exactly 13 pixels high: 195 twips;
     // - font 1 is the test font, size 2 * 9.75 rounded = 20; colour 1 black.
     static std::string Expected()
     {
         return "{\\rtf1\\ansi\r\n"
-               "\\margl567\\margr567\\margt567\\margb850\r\n"
+               "\\margl567\\margr567\\margt567\\margb850\\paperw11892\\paperh16826\r\n"
                "{\\fonttbl{\\f0 Arial}{\\f1 ZnFixed}}\r\n"
                "{\\colortbl;\\red0\\green0\\blue0;}\r\n" +
-               Spacing(20) + Spacing(20) + Spacing(20) + Spacing(18) +
-               "\\pard\\tx963\\tx3962{{\\tab\\f1\\fs20\\b\\cf1 Vendite}{\\tab\\f1\\fs20\\cf1 2024}\\par}\r\n" +
-               Spacing(20) + Spacing(14) + "\\pard\\tx963{{\\tab\\f1\\fs20\\cf1 Totale \\{1\\}}\\par}\\par}";
+               Spacing(20, 240) + Spacing(20, 240) + Spacing(20, 240) + Spacing(18, 225) +
+               "\\pard\\sl-195\\slmult0\\tx963\\tx3962{{\\tab\\f1\\fs20\\b\\cf1 Vendite}{\\tab\\f1\\fs20\\cf1 "
+               "2024}\\par}\r\n" +
+               Spacing(20, 240) + Spacing(14, 165) +
+               "\\pard\\sl-195\\slmult0\\tx963{{\\tab\\f1\\fs20\\cf1 Totale \\{1\\}}\\par}}";
     }
 
     ProgramModulesScope modules;

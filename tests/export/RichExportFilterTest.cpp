@@ -14,20 +14,39 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace zn {
 namespace {
 
-const std::string DefaultHeader = "{\\rtf1\\ansi\r\n\\margl567\\margr567\\margt567\\margb850\r\n";
+// The header of a document whose first page is A4 (794 x 1123 pixels:
+// 11907 x 16841 twips), after the default margins.
+const std::string A4 = "\\paperw11907\\paperh16841";
+const std::string DefaultHeader = "{\\rtf1\\ansi\r\n\\margl567\\margr567\\margt567\\margb850" + A4 + "\r\n";
 const std::string ArialOnly = "{\\fonttbl{\\f0 Arial}}\r\n";
 const std::string BlackOnly = "{\\colortbl;\\red0\\green0\\blue0;}\r\n";
 
-std::string Para(int fs) { return "{\\f0\\fs" + std::to_string(fs) + " \\par}\r\n"; }
+// The exact height of a line of `pixels`: \sl minus its twips.
+std::string Exact(int pixels)
+{
+    const long twips = std::lround(pixels * 11907.0 / 794.0);
+    return "\\sl-" + std::to_string(twips) + "\\slmult0";
+}
+
+// The blank paragraph of a row of the spacing table, by its font size.
+std::string Para(int fs)
+{
+    // \fs20 is the row of 16 pixels (240 twips), ... \fs2 the row of 2.
+    static const std::map<int, int> pixelsOfSize{{20, 16}, {18, 15}, {16, 14}, {14, 11}, {12, 10},
+                                                 {10, 7},  {8, 6},   {6, 5},   {4, 4},   {2, 2}};
+    return "{\\f0\\fs" + std::to_string(fs) + Exact(pixelsOfSize.at(fs)) + " \\par}\r\n";
+}
 
 size_t Occurrences(const std::string& text, const std::string& piece)
 {
@@ -83,14 +102,16 @@ protected:
 
 TEST_F(RichExportFilterTest, DocumentWithoutPagesIsStillWhole)
 {
-    EXPECT_EQ(Document(), DefaultHeader + ArialOnly + "{\\colortbl;}\r\n}");
+    // No page, no paper.
+    EXPECT_EQ(Document(), "{\\rtf1\\ansi\r\n\\margl567\\margr567\\margt567\\margb850\r\n" + ArialOnly +
+                              "{\\colortbl;}\r\n}");
 }
 
 TEST_F(RichExportFilterTest, PageWithoutTextsIsOneEmptyLineParagraph)
 {
     filter->StartPage(794, 1123);
     filter->FinishPage();
-    EXPECT_EQ(Document(), DefaultHeader + ArialOnly + "{\\colortbl;}\r\n\\pard{\\par}\\par}");
+    EXPECT_EQ(Document(), DefaultHeader + ArialOnly + "{\\colortbl;}\r\n\\pard{\\par}}");
 }
 
 TEST_F(RichExportFilterTest, HeaderGoesOutWhenTheFirstPageStartsAndTheRestAtClose)
@@ -113,9 +134,9 @@ TEST_F(RichExportFilterTest, PageWithTwoTextsOnALineAndOneBelow)
     filter->FinishPage();
     filter->FinishDocument();
 
-    const std::string body = Para(20) + Para(20) + Para(8) +
-                             "\\pard\\tx-117\\tx2432{{\\tab\\f0\\fs20\\cf1 Uno}{\\tab\\f0\\fs20\\cf1 Due}\\par}\r\n" +
-                             Para(20) + Para(14) + "\\pard\\tx-117{{\\tab\\f0\\fs20\\cf1 Tre}\\par}\\par}";
+    const std::string body = Para(20) + Para(20) + Para(8) + "\\pard" + Exact(17) +
+                             "\\tx-117\\tx2432{{\\tab\\f0\\fs20\\cf1 Uno}{\\tab\\f0\\fs20\\cf1 Due}\\par}\r\n" +
+                             Para(20) + Para(14) + "\\pard" + Exact(13) + "\\tx-117{{\\tab\\f0\\fs20\\cf1 Tre}\\par}}";
     EXPECT_EQ(Document(), DefaultHeader + ArialOnly + BlackOnly + body);
 }
 
@@ -157,8 +178,9 @@ TEST_F(RichExportFilterTest, ANewLineOverlappingThePendingOneGetsNoSpacing)
     Text(30, 76, "a", Font(-16));
     Text(30, 84, "b", Font(-16));
     filter->FinishPage();
-    const std::string body = Para(20) + Para(20) + Para(8) + "\\pard\\tx-117{{\\tab\\f0\\fs24\\cf1 a}\\par}\r\n" +
-                             "\\pard\\tx-117{{\\tab\\f0\\fs24\\cf1 b}\\par}\\par}";
+    const std::string body = Para(20) + Para(20) + Para(8) + "\\pard" + Exact(16) +
+                             "\\tx-117{{\\tab\\f0\\fs24\\cf1 a}\\par}\r\n" + "\\pard" + Exact(16) +
+                             "\\tx-117{{\\tab\\f0\\fs24\\cf1 b}\\par}}";
     EXPECT_EQ(Document(), DefaultHeader + ArialOnly + BlackOnly + body);
 }
 
@@ -172,10 +194,11 @@ TEST_F(RichExportFilterTest, NewLineRightBelowAPendingLineWritesNoSpacing)
     Text(0, 107, "d", Font(-16)); // line 84..106 (90 + 16); threshold Round(84 + 11 - 1) = 94; gap 107 - 106 = 1: none
     filter->FinishPage();
     const std::string codes = "{\\tab\\f0\\fs24\\cf1 ";
-    const std::string body = "\\pard\\tx-567{" + codes + "a}\\par}\r\n" + Para(20) + Para(20) + Para(20) + Para(20) +
-                             Para(4) + "\\pard\\tx-567{" + codes + "b}" + codes + "c}\\par}\r\n" + "\\pard\\tx-567{" +
-                             codes + "d}\\par}\\par}";
-    EXPECT_EQ(Document(), "{\\rtf1\\ansi\r\n\\margl567\\margr567\\margt0\\margb850\r\n" + ArialOnly + BlackOnly + body);
+    const std::string body = "\\pard" + Exact(16) + "\\tx-567{" + codes + "a}\\par}\r\n" + Para(20) + Para(20) +
+                             Para(20) + Para(20) + Para(4) + "\\pard" + Exact(22) + "\\tx-567{" + codes + "b}" + codes +
+                             "c}\\par}\r\n" + "\\pard" + Exact(16) + "\\tx-567{" + codes + "d}\\par}}";
+    EXPECT_EQ(Document(),
+              "{\\rtf1\\ansi\r\n\\margl567\\margr567\\margt0\\margb850" + A4 + "\r\n" + ArialOnly + BlackOnly + body);
 }
 
 struct GapCase {
@@ -192,8 +215,8 @@ TEST_P(TopGapTest, FirstLineIsPrecededByBlankParagraphs)
     Text(0, GetParam().y, "x", Font(-16));
     filter->FinishPage();
     const std::string document = Document();
-    const std::string prefix = DefaultHeader.substr(0, DefaultHeader.find("\\margt")) + "\\margt0\\margb850\r\n" +
-                               ArialOnly + BlackOnly;
+    const std::string prefix = DefaultHeader.substr(0, DefaultHeader.find("\\margt")) + "\\margt0\\margb850" + A4 +
+                               "\r\n" + ArialOnly + BlackOnly;
     ASSERT_EQ(document.substr(0, prefix.size()), prefix);
     EXPECT_EQ(document.substr(prefix.size(), document.find("\\pard") - prefix.size()), GetParam().spacing);
 }
@@ -240,7 +263,7 @@ TEST_F(RichExportFilterTest, TabStopsAreTwipsFromTheLeftMarginRoundedHalfToEven)
     Text(397, 12, "b2", Font(-16)); // same x: one tab stop
     filter->FinishPage();
     const std::string document = Document();
-    EXPECT_NE(document.find("\\pard\\tx1500\\tx5954\\tx17860{"), std::string::npos) << document;
+    EXPECT_NE(document.find("\\pard" + Exact(18) + "\\tx1500\\tx5954\\tx17860{"), std::string::npos) << document;
 }
 
 TEST_F(RichExportFilterTest, TextLeftOfTheMarginGetsANegativeTabStop)
@@ -248,7 +271,7 @@ TEST_F(RichExportFilterTest, TextLeftOfTheMarginGetsANegativeTabStop)
     filter->StartPage(794, 1123);
     Text(30, 76, "x", Font(-16)); // 450 - 567
     filter->FinishPage();
-    EXPECT_NE(Document().find("\\pard\\tx-117{"), std::string::npos);
+    EXPECT_NE(Document().find("\\pard" + Exact(16) + "\\tx-117{"), std::string::npos);
 }
 
 TEST_F(RichExportFilterTest, PagesAreSeparatedByPageBreaks)
@@ -263,10 +286,54 @@ TEST_F(RichExportFilterTest, PagesAreSeparatedByPageBreaks)
     filter->FinishPage();
     filter->StartPage(794, 1123); // a page without texts repeats nothing of the page before it
     filter->FinishPage();
-    const std::string body = "\\pard\\tx0{{\\tab\\f0\\fs24\\cf1 A}\\par}\r\n\\page\r\n" + Para(20) +
-                             "\\pard\\tx0{{\\tab\\f0\\fs24\\cf1 B}\\par}\r\n\\page\r\n\\pard{\\par}\\par}";
-    EXPECT_EQ(Document(), "{\\rtf1\\ansi\r\n\\margl0\\margr567\\margt0\\margb850\r\n" + ArialOnly + BlackOnly + body);
+    // The break is the first paragraph's own (a break in a paragraph of its
+    // own after a full page would make an empty sheet): here a blank one,
+    // then the line paragraph of the page without texts.
+    const std::string body = "\\pard" + Exact(16) + "\\tx0{{\\tab\\f0\\fs24\\cf1 A}\\par}\r\n" +
+                             "{\\pagebb\\f0\\fs20" + Exact(16) + " \\par}\r\n" + "\\pard" + Exact(16) +
+                             "\\tx0{{\\tab\\f0\\fs24\\cf1 B}\\par}\r\n\\pard\\pagebb{\\par}}";
+    EXPECT_EQ(Document(),
+              "{\\rtf1\\ansi\r\n\\margl0\\margr567\\margt0\\margb850" + A4 + "\r\n" + ArialOnly + BlackOnly + body);
 }
+
+TEST_F(RichExportFilterTest, WithoutBlankParagraphsTheBreakStartsTheNextLine)
+{
+    filter->KeepLines = true;
+    filter->MarginLeft = 0;
+    for (const char* text : {"A", "B"}) {
+        filter->StartPage(794, 1123);
+        Text(0, 300, text, Font(-16));
+        filter->FinishPage();
+    }
+    EXPECT_NE(Document().find("A}\\par}\r\n\\pard\\pagebb" + Exact(16) + "\\tx0{{\\tab\\f0\\fs24\\cf1 B}\\par}}"),
+              std::string::npos);
+}
+
+struct PaperCase {
+    int32_t width;  // of the first page, pixels
+    int32_t height;
+    std::string paper;
+};
+
+class PaperTest : public RichExportFilterTest, public ::testing::WithParamInterface<PaperCase> {};
+
+TEST_P(PaperTest, HeaderNamesThePaperOfTheFirstPageAfterTheMargins)
+{
+    filter->StartPage(GetParam().width, GetParam().height);
+    filter->FinishPage();
+    filter->StartPage(GetParam().height + 100, GetParam().width); // later pages do not change it
+    filter->FinishPage();
+    EXPECT_EQ(Document().substr(0, DefaultHeader.size() - A4.size() + GetParam().paper.size()),
+              "{\\rtf1\\ansi\r\n\\margl567\\margr567\\margt567\\margb850" + GetParam().paper + "\r\n");
+}
+
+// Twips are Round(pixels x 11907 / 794): 1123 -> 16840.8 -> 16841, 793 -> 11892.0.
+INSTANTIATE_TEST_SUITE_P(Papers, PaperTest,
+                         ::testing::Values(PaperCase{794, 1123, "\\paperw11907\\paperh16841"},
+                                           PaperCase{793, 1122, "\\paperw11892\\paperh16826"},
+                                           PaperCase{1123, 794, "\\paperw16841\\paperh11907\\landscape"},
+                                           PaperCase{500, 500, "\\paperw7498\\paperh7498"},
+                                           PaperCase{0, 0, ""})); // a page without a size names no paper
 
 TEST_F(RichExportFilterTest, WithoutPageBreaksPagesRunOnEachWithItsTopGap)
 {
@@ -278,9 +345,10 @@ TEST_F(RichExportFilterTest, WithoutPageBreaksPagesRunOnEachWithItsTopGap)
         Text(0, 16, page == 0 ? "A" : "B", Font(-16));
         filter->FinishPage();
     }
-    const std::string body = Para(20) + "\\pard\\tx0{{\\tab\\f0\\fs24\\cf1 A}\\par}\r\n" + Para(20) +
-                             "\\pard\\tx0{{\\tab\\f0\\fs24\\cf1 B}\\par}\\par}";
-    EXPECT_EQ(Document(), "{\\rtf1\\ansi\r\n\\margl0\\margr567\\margt0\\margb850\r\n" + ArialOnly + BlackOnly + body);
+    const std::string body = Para(20) + "\\pard" + Exact(16) + "\\tx0{{\\tab\\f0\\fs24\\cf1 A}\\par}\r\n" + Para(20) +
+                             "\\pard" + Exact(16) + "\\tx0{{\\tab\\f0\\fs24\\cf1 B}\\par}}";
+    EXPECT_EQ(Document(),
+              "{\\rtf1\\ansi\r\n\\margl0\\margr567\\margt0\\margb850" + A4 + "\r\n" + ArialOnly + BlackOnly + body);
 }
 
 TEST_F(RichExportFilterTest, FormatCodesOfTheExample)
@@ -342,7 +410,8 @@ TEST_F(RichExportFilterTest, TextsAtTheSameXRunWithoutRegardToCaseAndCaseVariant
     // a and A before b and B whatever the case; of two that differ only in
     // case the capital (the smaller byte) first.
     const std::string codes = "{\\tab\\f0\\fs24\\cf1 ";
-    EXPECT_NE(Document().find("\\pard\\tx0{" + codes + "A}" + codes + "a}" + codes + "B}" + codes + "b}\\par}"),
+    EXPECT_NE(Document().find("\\pard" + Exact(20) + "\\tx0{" + codes + "A}" + codes + "a}" + codes + "B}" + codes +
+                              "b}\\par}"),
               std::string::npos);
 }
 
@@ -354,17 +423,20 @@ TEST_F(RichExportFilterTest, TextsAreEscapedAndEncoded)
     // "\", braces, euro, e grave, the Greek capital omega, an emoji, a stray byte.
     Text(0, 0, "a\\b{c}\xE2\x82\xAC \xC3\xA8 \xCE\xA9 \xF0\x9F\x98\x80 \xFF.", Font(-16));
     filter->FinishPage();
-    const std::string expected = "{\\tab\\f0\\fs24\\cf1 a\\\\b\\{c\\}\x80 \xE8 \\u937? \\u-10179?\\u-8704? ?.}";
+    const std::string expected = "{\\tab\\f0\\fs24\\cf1 a\\\\b\\{c\\}\\'80 \\'e8 \\u937? \\u-10179?\\u-8704? ?.}";
     EXPECT_NE(Document().find(expected), std::string::npos);
 }
 
-TEST(RtfTextTest, CharactersOfTheCodePageAreItsBytes)
+// RTF is 7-bit: a byte of Windows-1252 from 0x80 on is "\'" and two lower-case hex digits.
+TEST(RtfTextTest, CharactersOfTheCodePageAreItsBytesAsHexEscapes)
 {
     EXPECT_EQ(RtfText(""), "");
-    EXPECT_EQ(RtfText("Perch\xC3\xA9 \xC3\x80 \xE2\x80\x9Cok\xE2\x80\x9D"), "Perch\xE9 \xC0 \x93ok\x94");
-    EXPECT_EQ(RtfText("\xC2\x81"), "\x81"); // an unassigned byte comes back as itself
-    EXPECT_EQ(RtfText("\xE2\x82\xAC"), "\x80");
-    EXPECT_EQ(RtfText("\xE2\x80\x94"), "\x97");             // em dash
+    EXPECT_EQ(RtfText("Perch\xC3\xA9 \xC3\x80 \xE2\x80\x9Cok\xE2\x80\x9D"), "Perch\\'e9 \\'c0 \\'93ok\\'94");
+    EXPECT_EQ(RtfText("\xC2\x81"), "\\'81"); // an unassigned byte comes back as itself
+    EXPECT_EQ(RtfText("\xE2\x82\xAC"), "\\'80");
+    EXPECT_EQ(RtfText("\xE2\x80\x94"), "\\'97");           // em dash
+    EXPECT_EQ(RtfText("\xC2\xA0\xC3\xBF"), "\\'a0\\'ff"); // no-break space, y diaeresis
+    EXPECT_EQ(RtfText("~\x7F"), "~\x7F");                  // 7-bit stays as it is
     EXPECT_EQ(RtfText("\xE2\x88\x9E"), "\\u8734?");         // infinity
     EXPECT_EQ(RtfText("\xEF\xBF\xBD"), "\\u-3?");           // U+FFFD
     EXPECT_EQ(RtfText("{\\}"), "\\{\\\\\\}");
@@ -409,7 +481,7 @@ TEST_F(RichExportFilterTest, DestructorWritesTheDocumentWhenNotClosed)
     filter->FinishPage();
     filter.reset();
     EXPECT_EQ(std::string(stream.Bytes().begin(), stream.Bytes().end()),
-              DefaultHeader + ArialOnly + "{\\colortbl;}\r\n\\pard{\\par}\\par}");
+              DefaultHeader + ArialOnly + "{\\colortbl;}\r\n\\pard{\\par}}");
 }
 
 // A stream that takes nothing once `room` bytes are written.
