@@ -11,7 +11,7 @@ packages=(
   fonts-liberation2 fonts-liberation
   libuemf-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils unrtf
+  poppler-utils unrtf libreoffice-writer-nogui pandoc
 )
 
 missing=()
