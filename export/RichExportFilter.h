@@ -3,9 +3,11 @@
 // tab stop at the x of each of its texts; each text is a group with its own
 // font, size, style and colour; the vertical distance between lines is
 // imitated with blank paragraphs of fixed heights; pages are separated by
-// page breaks or run on. The header goes to the output stream when the first
-// page starts; the rest waits in Body, since the font and colour tables that
-// stand before it are complete only at the end (Close).
+// page breaks or run on. Line and blank paragraphs carry exact heights and
+// the header names the first page's paper, so that a word processor lays
+// each page out on one sheet. The header goes to the output stream when the
+// first page starts; the rest waits in Body, since the font and colour
+// tables that stand before it are complete only at the end (Close).
 //
 // Units: page pixels (96 per inch) in, twips out: a pixel is 11907/794 twips,
 // a millimetre 56.7 twips, both rounded halves to even.
