@@ -11,7 +11,7 @@ packages=(
   fonts-liberation2 fonts-liberation
   libuemf-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils unrtf libreoffice-writer-nogui pandoc
+  poppler-utils unrtf libreoffice-writer-nogui pandoc emf2svg
 )
 
 missing=()
