@@ -25,6 +25,7 @@
 #include "platform/ModalSeam.h"
 #include "platform/Rounding.h"
 #include "preview/PaintPanel.h"
+#include "preview/PreviewControls.h"
 #include "preview/StandardPreview.h"
 
 namespace zn {
@@ -150,8 +151,9 @@ TFindForm::TFindForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindows
     FindText->setEditable(true);
     FindText->setInsertPolicy(QComboBox::NoInsert);
     FindText->setGeometry(8, 24, 302, 21);
-    // What is typed stays as typed: no completion from the history.
-    FindText->setCompleter(nullptr);
+    // What is typed stays as typed: no completion from the history, and
+    // leaving the box with a text of the history is no pick from it.
+    KeepTextAsTyped(*FindText);
     // The user's edits and picks change the text; the program's own do not.
     connect(FindText->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { FindTextChange(); });
     connect(FindText, &QComboBox::activated, this, [this](int) { FindTextChange(); });

@@ -122,6 +122,8 @@ void TStandardPreview::CreateComponents()
     for (const char* item : {"200%", "150%", "100%", "75%", "50%", "25%"})
         ZoomBtn->addItem(item);
     ZoomBtn->setEditText("100%");
+    // The box's text is compared with the mode words as it stands.
+    KeepTextAsTyped(*ZoomBtn);
     QObject::connect(ZoomBtn, &QComboBox::activated, this, [this](int) { ZoomBtnClick(); });
     ZoomBtn->installEventFilter(this);
     ZoomBtn->lineEdit()->installEventFilter(this);
