@@ -405,9 +405,9 @@ TEST_F(FindTest, TheMatchAreaIsTheRecordsBoundsWidenedAtTheZoom)
     const std::vector<uint8_t>& bytes = report.EMFPages->Items(2)->Metafile->Bytes();
     const size_t at = Records(bytes)[static_cast<size_t>(IndexOfRecord(bytes, emf::EMR_EXTTEXTOUTW))].offset;
     const auto field = [&](size_t off) { return static_cast<int32_t>(U32(bytes, at + off)); };
-    // No record is played in a search: the pen is the canvas's own (width 0
-    // or 1), so the bounds widen by 4 on every side; 794/2100 pixels per
-    // tenth of a millimetre over the metafile's 793 pixels at 100 %.
+    // The page selects no pen before its text: the initial one (width 0 or
+    // 1) widens the bounds by 4 on every side; 794/2100 pixels per tenth of
+    // a millimetre over the metafile's 793 pixels at 100 %.
     const double scale = 2100 * 794.0 / 2100.0 / 793 * 100 / 100;
     const TRect expected{static_cast<int32_t>(Round((field(8) - 4) * scale)),
                          static_cast<int32_t>(Round((field(12) - 4) * scale)),
@@ -417,6 +417,28 @@ TEST_F(FindTest, TheMatchAreaIsTheRecordsBoundsWidenedAtTheZoom)
     // The text was drawn at (80, 200): the box lies around it.
     EXPECT_LE(window->FoundRect.Left, 80);
     EXPECT_LE(window->FoundRect.Top, 200);
+}
+
+TEST_F(FindTest, TheMatchAreaWidensForThePenSelectedWhenTheTextIsDrawn)
+{
+    // The same text at (100, 50) on two more pages; the second draws a line
+    // with a pen of width 3 first, which stays selected for its text.
+    AddPage(report, A4Width, A4Height, [](TMetafileCanvas& c) { c.TextOut(100, 50, "Saldo"); });
+    AddPage(report, A4Width, A4Height, [](TMetafileCanvas& c) {
+        c.Pen().SetWidth(3);
+        c.MoveTo(10, 1000);
+        c.LineTo(700, 1000);
+        c.TextOut(100, 50, "Saldo");
+    });
+    ExpectFound({"saldo"}, 3, 0);
+    const TRect thin = window->FoundRect;
+    ExpectFound({"saldo", false, true, foNext}, 4, 0);
+    const TRect wide = window->FoundRect;
+    // 3 div 2 + 4 = 5 on every side, against 4 for a pen of width 1.
+    EXPECT_EQ(wide.Left, thin.Left - 1);
+    EXPECT_EQ(wide.Top, thin.Top - 1);
+    EXPECT_EQ(wide.Right, thin.Right + 1);
+    EXPECT_EQ(wide.Bottom, thin.Bottom + 1);
 }
 
 TEST_F(FindTest, TheMatchIsCentredAndBlinksFourTimes)
