@@ -32,6 +32,7 @@
 #include "platform/Rounding.h"
 #include "preview/PaintPanel.h"
 #include "preview/PreviewControls.h"
+#include "support/TextFitSupport.h"
 
 namespace zn {
 
@@ -229,7 +230,9 @@ TEST_F(FindTest, TheDialogHasItsItalianTextsAndStartsAsANewProgramHasIt)
     EXPECT_EQ(form.FindPrevious->text().toStdString(), "Precedente");
     EXPECT_EQ(form.OKBtn->text().toStdString(), "&OK");
     EXPECT_EQ(form.CancelBtn->text().toStdString(), "&Annulla");
-    EXPECT_EQ(form.size(), QSize(318, 167));
+    // 318 x 167, wider only where a text needs it here.
+    EXPECT_GE(form.width(), 318);
+    EXPECT_EQ(form.height(), 167);
     EXPECT_TRUE(form.FindSub->isChecked());
     EXPECT_TRUE(form.FindFirstPage->isChecked());
     EXPECT_FALSE(form.FindNext->isEnabled());
@@ -242,6 +245,33 @@ TEST_F(FindTest, TheDialogHasItsItalianTextsAndStartsAsANewProgramHasIt)
     EXPECT_EQ(OldData.Origin, foFirstPage);
     EXPECT_EQ(OldData.History.Count(), 0);
     EXPECT_EQ(OldData.LastText, "");
+}
+
+TEST_F(FindTest, EveryTextOfTheDialogIsShownWholeWithTheControlsInTheirPlaces)
+{
+    TFindForm form;
+    const std::vector<fittest::CutText> cut = fittest::CutTexts(form);
+    EXPECT_TRUE(cut.empty()) << fittest::Describe(cut);
+
+    // A control that grows for its text moves only what stands to its right.
+    EXPECT_EQ(form.FindLabel->pos(), QPoint(8, 8));
+    EXPECT_EQ(form.FindText->pos(), QPoint(8, 24));
+    EXPECT_EQ(form.FindOptions->pos(), QPoint(8, 48));
+    EXPECT_EQ(form.FindCase->pos(), QPoint(8, 14));
+    EXPECT_EQ(form.FindSub->pos(), QPoint(8, 32));
+    EXPECT_EQ(form.FindOrigin->y(), 48);
+    EXPECT_EQ(form.FindOrigin->x(), form.FindOptions->x() + form.FindOptions->width() + 4);
+    EXPECT_EQ(form.FindFirstPage->pos(), QPoint(8, 14));
+    EXPECT_EQ(form.FindCurrentPage->pos(), QPoint(8, 30));
+    EXPECT_EQ(form.FindNext->pos(), QPoint(8, 46));
+    EXPECT_EQ(form.FindPrevious->pos(), QPoint(8, 62));
+    EXPECT_EQ(form.OKBtn->y(), 136);
+    EXPECT_EQ(form.CancelBtn->y(), 136);
+    EXPECT_EQ(form.CancelBtn->x(), form.OKBtn->x() + 80);
+    // The right edges line up as in the form: the text box, the origin box, Cancel.
+    EXPECT_EQ(form.width() - (form.FindText->x() + form.FindText->width()), 8);
+    EXPECT_EQ(form.width() - (form.FindOrigin->x() + form.FindOrigin->width()), 10);
+    EXPECT_EQ(form.width() - (form.CancelBtn->x() + form.CancelBtn->width()), 9);
 }
 
 TEST_F(FindTest, TheButtonTheKeyAndThePopupMenuSearch)
