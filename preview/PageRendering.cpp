@@ -76,6 +76,10 @@ void TStandardPreview::DrawPage(QPainter& dc, int32_t pageIndex, const TRect& re
         return static_cast<int32_t>(firstRecordNo + item.index());
     };
     std::exception_ptr searchError;
+    // Nothing is played in a search, yet the match's area depends on the pen
+    // the page has selected when its text is drawn: the page's state follows
+    // its records there without drawing them.
+    std::optional<Playback> pageState;
 
     EmfPlayer::Hook hook;
     if (!SearchMode) {
@@ -113,10 +117,6 @@ void TStandardPreview::DrawPage(QPainter& dc, int32_t pageIndex, const TRect& re
             return true;
         };
     } else {
-        // Nothing is played in a search, yet the match's area depends on the
-        // pen the page has selected when its text is drawn: the page's state
-        // follows its records here without drawing them.
-        std::optional<Playback> pageState;
         hook = [&](EmfPlayRecord& item) {
             if (context.OtherDC || Found)
                 return true;

@@ -31,6 +31,9 @@ if ! read -r -t 60 display <&"$display_fd" || [ -z "$display" ]; then
 fi
 exec {display_fd}<&-
 
+# The session has no message bus: nothing looks for one (or starts one) on
+# this display.
 status=0
-DISPLAY=":$display" QT_QPA_PLATFORM=xcb XAUTHORITY=/dev/null XDG_RUNTIME_DIR="$scratch" "$@" || status=$?
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb XAUTHORITY=/dev/null XDG_RUNTIME_DIR="$scratch" \
+  DBUS_SESSION_BUS_ADDRESS=disabled: "$@" || status=$?
 exit "$status"

@@ -4,6 +4,7 @@
 // the preview, whose keys then work (Space for full screen, Esc to leave it
 // and then to close the preview).
 #include <QDialog>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -76,8 +77,10 @@ TEST_F(MainWindowOnX, TheKeyboardPressesBothButtonsInTheirOrder)
             fullScreenBySpace = window->FullScreen;
             Press(Qt::Key_Escape);
             leftByEsc = !window->FullScreen && window->isVisible();
+            // Closing releases the window, which may be gone at once.
+            const QPointer<TStandardPreview> alive(window);
             Press(Qt::Key_Escape);
-            closedByEsc = WaitUntil([&] { return !window->isVisible(); });
+            closedByEsc = !alive || !alive->isVisible();
         });
         Press(Qt::Key_Space);
         EXPECT_EQ(preview.Titles(), (std::vector<std::string>{"Anteprima"}));

@@ -3,6 +3,7 @@
 // and "Successivo" and "Precedente" step from one page's match to the other's.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -132,6 +133,38 @@ TEST_F(FindDialogOnX, LeavingTheTextBoxKeepsTheOriginChoices)
         EXPECT_FALSE(form.FindPrevious->isEnabled());
         EXPECT_TRUE(form.FindFirstPage->isChecked());
         Press(Qt::Key_Backspace);
+    });
+    ASSERT_TRUE(window->Found);
+    EXPECT_EQ(window->FoundPage, 0);
+}
+
+TEST_F(FindDialogOnX, AnEntryPickedFromTheHistoryIsAChangedText)
+{
+    Search([](TFindForm&) { Type("Totale"); });
+    Search([](TFindForm& form) {
+        form.FindText->lineEdit()->selectAll();
+        Type("Riepilogo");
+    });
+    ASSERT_TRUE(window->Found);
+    Search([](TFindForm& form) {
+        ASSERT_EQ(form.FindText->count(), 2);
+        Click(*form.FindNext);
+        ASSERT_TRUE(form.FindNext->isChecked());
+        // A click on the arrow opens the history; its first entry is picked
+        // from the keyboard (a click that follows the opening one too soon is
+        // taken by the list as the end of that one).
+        QComboBox& box = *form.FindText;
+        QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(box.width() - 6, box.height() / 2));
+        QAbstractItemView& list = *box.view();
+        ASSERT_TRUE(WaitUntil([&] { return list.isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.window(), WaitMs));
+        QTest::keyClick(&list, Qt::Key_Home);
+        ASSERT_EQ(list.currentIndex().data().toString().toStdString(), "Totale");
+        QTest::keyClick(&list, Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return !list.isVisible(); }));
+        EXPECT_EQ(box.currentText().toStdString(), "Totale");
+        EXPECT_FALSE(form.FindNext->isEnabled());
+        EXPECT_TRUE(form.FindFirstPage->isChecked());
     });
     ASSERT_TRUE(window->Found);
     EXPECT_EQ(window->FoundPage, 0);

@@ -4,6 +4,7 @@
 // zoom is refused with a beep.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -108,6 +109,27 @@ TEST_F(ZoomBoxOnX, TheModeWordAsListedSwitchesToPageWidth)
     EXPECT_EQ(window->ZoomMode, zmPageWidth);
     EXPECT_NEAR(window->Layout().PageW(0), window->PaintPanel->width() - 20, 1e-9);
     EXPECT_EQ(window->ZoomBoxText(), ZoomText(window->Zoom));
+}
+
+TEST_F(ZoomBoxOnX, AModeChosenFromTheBoxsListSwitchesTheMode)
+{
+    QComboBox& box = *window->ZoomBtn;
+    // A click on the arrow gives the box the keyboard and opens its list.
+    QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, QPoint(box.width() - 6, box.height() / 2));
+    ASSERT_TRUE(WaitUntil([&] { return window->ZoomBtnActive(); }));
+    QAbstractItemView& list = *box.view();
+    ASSERT_TRUE(WaitUntil([&] { return list.isVisible() && list.window()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list.window(), WaitMs));
+    // The entry is picked from the keyboard (a click that follows the
+    // opening one too soon is taken by the list as the end of that one).
+    QTest::keyClick(&list, Qt::Key_End);
+    QTest::keyClick(&list, Qt::Key_Up);
+    ASSERT_EQ(list.currentIndex().data().toString().toStdString(), "Una pagina");
+    QTest::keyClick(&list, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !list.isVisible(); }));
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(window->ZoomMode, zmOnePage);
+    EXPECT_LE(window->Layout().PageH(0), window->PaintPanel->height() - 20 + 1e-9);
 }
 
 TEST_F(ZoomBoxOnX, TypedDigitsAreTheZoomAsTyped)
