@@ -3,13 +3,9 @@
 // opens have Italian buttons; without the translation files the dialogs
 // stay English and nothing fails.
 #include <QAbstractButton>
-#include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -66,25 +62,13 @@ DialogButtons ButtonsOfTheFileAndPrintDialogs()
 
 TEST(QtTranslationsTest, TheProgramStartsWithItalianFileAndPrintDialogs)
 {
-    QTemporaryDir folder;
-    CurrentDirGuard savedDir;
-    ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(SampleReportPath()), folder.filePath("Reporrt.znf")));
-    ASSERT_TRUE(SetCurrentDir(folder.path().toStdString()));
-
     ScopedMessageBoxRecorder boxes;
     DialogButtons seen;
-    QTimer::singleShot(0, [&seen] {
-        seen = ButtonsOfTheFileAndPrintDialogs();
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == "Form1")
-                widget->close();
-    });
-    QTimer deadline; // never wait for ever; gone with the test
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, qApp, &QCoreApplication::quit);
-    deadline.start(30000);
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgramOnSample([&seen] {
+                  seen = ButtonsOfTheFileAndPrintDialogs();
+                  CloseMainWindow();
+              }),
+              0);
 
     EXPECT_EQ(seen.open, (std::set<std::string>{"Apri", "Annulla"}));
     EXPECT_EQ(seen.save, (std::set<std::string>{"Salva", "Annulla"}));

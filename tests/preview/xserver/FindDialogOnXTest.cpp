@@ -13,11 +13,9 @@
 
 #include <functional>
 
-#include "../PreviewTestSupport.h"
-#include "platform/MessageBox.h"
+#include "PreviewOnXFixture.h"
 #include "platform/ModalSeam.h"
 #include "preview/FindForm.h"
-#include "support/XServerTestSupport.h"
 
 namespace zn {
 
@@ -26,7 +24,7 @@ using namespace xtest;
 
 namespace {
 
-class FindDialogOnX : public ::testing::Test {
+class FindDialogOnX : public PreviewOnX {
 protected:
     void SetUp() override
     {
@@ -38,14 +36,11 @@ protected:
             c.TextOut(100, 300, "Totale pagina");
         });
         AddPage(report, A4Width, A4Height, [](TMetafileCanvas& c) { c.TextOut(100, 500, "Totale pagina"); });
-        window = new TStandardPreview();
-        ShowAtSize(*window, report, 1000, 760);
-        ASSERT_TRUE(Activate(*window));
+        ShowWindow();
     }
     void TearDown() override
     {
-        delete window.data();
-        FlushDeferredDeletes();
+        PreviewOnX::TearDown();
         FindModuleEnd();
     }
 
@@ -73,11 +68,6 @@ protected:
     static void Type(const char* text) { QTest::keyClicks(QApplication::focusWidget(), text); }
     static void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
 
-    PreviewModuleInstalled module;
-    EngineScope engine;
-    TznReport report;
-    QPointer<TStandardPreview> window;
-    ScopedMessageBoxRecorder boxes;
 };
 
 TEST_F(FindDialogOnX, SuccessivoReachesTheSecondPagesMatchAndPrecedenteGoesBack)

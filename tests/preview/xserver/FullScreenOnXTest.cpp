@@ -14,11 +14,9 @@
 #include <algorithm>
 #include <climits>
 
-#include "../PreviewTestSupport.h"
-#include "platform/MessageBox.h"
+#include "PreviewOnXFixture.h"
 #include "preview/PaintPanel.h"
 #include "preview/PreviewControls.h"
-#include "support/XServerTestSupport.h"
 
 namespace zn {
 
@@ -37,7 +35,7 @@ bool ShownAsPainted(QWidget& window, QWidget& panel)
     return shown == painted;
 }
 
-class FullScreenOnX : public ::testing::Test {
+class FullScreenOnX : public PreviewOnX {
 protected:
     void SetUp() override
     {
@@ -49,21 +47,8 @@ protected:
                 for (int y = 40; y < 1100; y += 18)
                     c.TextOut(40, y, "Riga di prova del listino prezzi 2026 - Riga di prova del listino prezzi");
             });
-        window = new TStandardPreview();
-        ShowAtSize(*window, report, 1000, 760);
-        ASSERT_TRUE(Activate(*window));
+        ShowWindow();
     }
-    void TearDown() override
-    {
-        delete window.data();
-        FlushDeferredDeletes();
-    }
-
-    PreviewModuleInstalled module;
-    EngineScope engine;
-    TznReport report;
-    QPointer<TStandardPreview> window;
-    ScopedMessageBoxRecorder boxes;
 };
 
 TEST_F(FullScreenOnX, AfterScrollingAt200ThePageLabelIsAPaintedPanelWithItsWholeText)

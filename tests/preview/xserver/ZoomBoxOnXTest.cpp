@@ -13,11 +13,9 @@
 
 #include <string>
 
-#include "../PreviewTestSupport.h"
-#include "platform/MessageBox.h"
+#include "PreviewOnXFixture.h"
 #include "preview/PaintPanel.h"
 #include "preview/PreviewControls.h"
-#include "support/XServerTestSupport.h"
 
 namespace zn {
 
@@ -26,7 +24,7 @@ using namespace xtest;
 
 namespace {
 
-class ZoomBoxOnX : public ::testing::Test {
+class ZoomBoxOnX : public PreviewOnX {
 protected:
     void SetUp() override
     {
@@ -34,16 +32,13 @@ protected:
         previousBeep = SetBeepHandler([this] { ++beeps; });
         AddPage(report);
         AddPage(report);
-        window = new TStandardPreview();
-        ShowAtSize(*window, report, 1000, 760);
-        ASSERT_TRUE(Activate(*window));
+        ShowWindow();
         ASSERT_EQ(window->Zoom, 100);
         ASSERT_EQ(window->ZoomMode, zmPercent);
     }
     void TearDown() override
     {
-        delete window.data();
-        FlushDeferredDeletes();
+        PreviewOnX::TearDown();
         SetBeepHandler(previousBeep);
     }
 
@@ -76,11 +71,6 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    PreviewModuleInstalled module;
-    EngineScope engine;
-    TznReport report;
-    QPointer<TStandardPreview> window;
-    ScopedMessageBoxRecorder boxes;
     std::function<void()> previousBeep;
     int beeps = 0;
 };
