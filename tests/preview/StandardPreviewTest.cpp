@@ -201,17 +201,23 @@ TEST_F(StandardPreviewTest, TypedZoomIsAppliedOnEnter)
 
 TEST_F(StandardPreviewTest, ZoomOfZeroOrAbove1000IsRefused)
 {
+    ScopedBeepCounter beeps;
     Shown(2);
     TypeZoom("75");
+    EXPECT_EQ(beeps.Count(), 0);
     for (const char* text : {"0%", "0", "1001", "1000,5%", "%"}) {
         SCOPED_TRACE(text);
+        const int before = beeps.Count();
         TypeZoom(text);
+        EXPECT_EQ(beeps.Count(), before + 1);
         EXPECT_EQ(window->Zoom, 75);
         EXPECT_EQ(window->ZoomMode, zmPercent);
         EXPECT_EQ(window->ZoomBoxText(), "75%");
     }
     // A pasted text that is no number changes nothing either.
+    const int before = beeps.Count();
     TypeZoom("cento");
+    EXPECT_EQ(beeps.Count(), before + 1);
     EXPECT_EQ(window->Zoom, 75);
     EXPECT_EQ(window->ZoomBoxText(), "75%");
 }

@@ -29,17 +29,11 @@ protected:
     void SetUp() override
     {
         ZN_REQUIRE_X_SERVER();
-        previousBeep = SetBeepHandler([this] { ++beeps; });
         AddPage(report);
         AddPage(report);
         ShowWindow();
         ASSERT_EQ(window->Zoom, 100);
         ASSERT_EQ(window->ZoomMode, zmPercent);
-    }
-    void TearDown() override
-    {
-        PreviewOnX::TearDown();
-        SetBeepHandler(previousBeep);
     }
 
     // A click into the box, which takes the keyboard.
@@ -71,19 +65,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::function<void()> previousBeep;
-    int beeps = 0;
+    ScopedBeepCounter beeps;
 };
 
 TEST_F(ZoomBoxOnX, AModeWordInOtherLettersIsRefusedWithABeep)
 {
     for (const char* text : {"larghezza", "LARGHEZZA", "una pagina", "due Pagine"}) {
         SCOPED_TRACE(text);
-        const int before = beeps;
+        const int before = beeps.Count();
         ClickIntoBox();
         Paste(text);
         Enter();
-        EXPECT_EQ(beeps, before + 1);
+        EXPECT_EQ(beeps.Count(), before + 1);
         EXPECT_EQ(window->Zoom, 100);
         EXPECT_EQ(window->ZoomMode, zmPercent);
         EXPECT_EQ(window->ZoomBoxText(), "100%");
@@ -95,7 +88,7 @@ TEST_F(ZoomBoxOnX, TheModeWordAsListedSwitchesToPageWidth)
     ClickIntoBox();
     Paste("Larghezza");
     Enter();
-    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(beeps.Count(), 0);
     EXPECT_EQ(window->ZoomMode, zmPageWidth);
     EXPECT_NEAR(window->Layout().PageW(0), window->PaintPanel->width() - 20, 1e-9);
     EXPECT_EQ(window->ZoomBoxText(), ZoomText(window->Zoom));
@@ -117,7 +110,7 @@ TEST_F(ZoomBoxOnX, AModeChosenFromTheBoxsListSwitchesTheMode)
     ASSERT_EQ(list.currentIndex().data().toString().toStdString(), "Una pagina");
     QTest::keyClick(&list, Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return !list.isVisible(); }));
-    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(beeps.Count(), 0);
     EXPECT_EQ(window->ZoomMode, zmOnePage);
     EXPECT_LE(window->Layout().PageH(0), window->PaintPanel->height() - 20 + 1e-9);
 }
@@ -130,7 +123,7 @@ TEST_F(ZoomBoxOnX, TypedDigitsAreTheZoomAsTyped)
     QTest::keyClicks(QApplication::focusWidget(), "15");
     EXPECT_EQ(window->ZoomBoxText(), "15");
     Enter();
-    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(beeps.Count(), 0);
     EXPECT_EQ(window->Zoom, 15);
     EXPECT_EQ(window->ZoomBoxText(), "15%");
 }
