@@ -13,8 +13,9 @@ fi
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/xvfb.XXXXXX")  # the server's log and the session's runtime folder
 log="$scratch/server.log"
 # Xvfb picks a free display itself and writes its number to our pipe once it
-# accepts clients, so a blocking read is the whole wait.
-exec {display_fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>"$log")
+# accepts clients, so a blocking read is the whole wait. It ends by itself
+# when its last client leaves, should this script be killed first.
+exec {display_fd}< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -terminate 2>"$log")
 xvfb_pid=$!
 stop_server() {
   kill "$xvfb_pid" 2>/dev/null || true
