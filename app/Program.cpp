@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/MainWindow.h"
+#include "app/QtTranslations.h"
 #include "build/Band.h"
 #include "build/BandAggregates.h"
 #include "build/BuildModule.h"
@@ -56,6 +57,8 @@ std::unique_ptr<TForm1> CreateMainForm()
 
 int RunProgram()
 {
+    // Qt's own dialogs speak the program's language from the start.
+    TQtTranslations translations;
     ProgramModules modules;
     std::unique_ptr<TForm1> form = CreateMainForm();
     if (!form)

@@ -24,9 +24,10 @@ public:
 // exception box and answers null: the window is never shown.
 std::unique_ptr<TForm1> CreateMainForm();
 
-// The whole program on an existing Qt application: module starts, main
-// window, message loop until the window closes, module ends. Answers the
-// exit code: non-zero when the main window could not be built.
+// The whole program on an existing Qt application: Qt's Italian texts
+// (where installed), module starts, main window, message loop until the
+// window closes, module ends. Answers the exit code: non-zero when the main
+// window could not be built.
 int RunProgram();
 
 } // namespace zn

@@ -5,8 +5,10 @@
 #include "model/Report.h"
 #include "platform/Rounding.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -14,6 +16,8 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace zn {
 
@@ -28,11 +32,21 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const char* caption, int le
     return label;
 }
 
+// The form's layout, pixels.
+constexpr int FormWidth = 212;
+constexpr int FormHeight = 214;
+constexpr int GroupLeft = 4;
+constexpr int GroupWidth = 205;
+constexpr int MarginBoxLeft = 128;
+constexpr int MarginBoxWidth = 53 + 15; // the edit box and its up-down control beside it
+constexpr int LabelGap = 6;             // at least, between a label's text and its box
+constexpr int ButtonWidth = 75;
+
 QSpinBox* MakeMarginBox(QWidget* parent, const char* name, int top, int millimetres)
 {
     auto* box = new QSpinBox(parent);
     box->setObjectName(name);
-    box->setGeometry(128, top, 53 + 15, 21); // the edit box and its up-down control beside it
+    box->setGeometry(MarginBoxLeft, top, MarginBoxWidth, 21);
     box->setRange(0, 100);
     box->setWrapping(false);
     box->setValue(millimetres);
@@ -41,6 +55,18 @@ QSpinBox* MakeMarginBox(QWidget* parent, const char* name, int top, int millimet
 
 // Page pixels to whole millimetres at 3.8 pixels per millimetre.
 int Millimetres(int32_t pixels) { return static_cast<int>(Round(static_cast<double>(pixels) * 10.0 / 38.0)); }
+
+// The width a title bar needs for the caption: the caption in the bold face
+// of the desktop's font, the window's icon and up to three buttons, each
+// about as wide as the bar is high, and a margin at both ends.
+int CaptionWidth(const QString& caption)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int barHeight = metrics.height() + 8;
+    return metrics.horizontalAdvance(caption) + 4 * barHeight + 2 * 4;
+}
 
 } // namespace
 
@@ -51,11 +77,11 @@ TRichFilterForm::TRichFilterForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     QFont font("MS Sans Serif");
     font.setPixelSize(11);
     setFont(font);
-    setFixedSize(212, 214); // client area, pixels
+    setFixedSize(FormWidth, FormHeight); // client area, pixels
 
     Group = new QGroupBox("Options", this);
     Group->setObjectName("Group");
-    Group->setGeometry(4, 4, 205, 173);
+    Group->setGeometry(GroupLeft, 4, GroupWidth, 173);
 
     Label1 = MakeLabel(Group, "Label1", "Left margin   (mm)", 8, 24);
     Edit1 = MakeMarginBox(Group, "Edit1", 16, 10);
@@ -77,12 +103,12 @@ TRichFilterForm::TRichFilterForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
 
     OK = new QPushButton("&OK", this);
     OK->setObjectName("OK");
-    OK->setGeometry(4, 184, 75, 25);
+    OK->setGeometry(GroupLeft, 184, ButtonWidth, 25);
     OK->setDefault(true);
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
     Cancel = new QPushButton("&Cancel", this);
     Cancel->setObjectName("Cancel");
-    Cancel->setGeometry(134, 184, 75, 25);
+    Cancel->setGeometry(GroupLeft + GroupWidth - ButtonWidth, 184, ButtonWidth, 25);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject); // Esc rejects as well
 
     setTabOrder(Edit1, Edit2);
@@ -94,6 +120,7 @@ TRichFilterForm::TRichFilterForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Q
     setTabOrder(OK, Cancel);
 
     FormCreate();
+    FitTexts();
 }
 
 void TRichFilterForm::FormCreate()
@@ -110,6 +137,29 @@ void TRichFilterForm::FormCreate()
         label->adjustSize();
     OK->setText("&OK");
     Cancel->setText("&Annulla");
+}
+
+void TRichFilterForm::FitTexts()
+{
+    // The margin boxes stand right of the widest label, in their place when
+    // the labels leave it free; the check boxes take what their texts need.
+    int boxLeft = MarginBoxLeft;
+    for (QLabel* label : {Label1, Label2, Label3, Label4})
+        boxLeft = std::max(boxLeft, label->x() + label->width() + LabelGap);
+    for (QSpinBox* box : {Edit1, Edit2, Edit3, Edit4})
+        box->move(boxLeft, box->y());
+    int groupWidth = std::max(GroupWidth, boxLeft + MarginBoxWidth + (GroupWidth - MarginBoxLeft - MarginBoxWidth));
+    for (QCheckBox* box : {PageBreak, KeepLines}) {
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
+        groupWidth = std::max(groupWidth, box->x() + box->width() + box->x());
+    }
+    // The form keeps its margins around the group, and is wide enough for
+    // its caption; the group and Cancel follow its right edge.
+    const int rightMargin = FormWidth - GroupLeft - GroupWidth;
+    const int formWidth = std::max({FormWidth, GroupLeft + groupWidth + rightMargin, CaptionWidth(windowTitle())});
+    setFixedSize(formWidth, FormHeight);
+    Group->resize(formWidth - GroupLeft - rightMargin, Group->height());
+    Cancel->move(Group->x() + Group->width() - ButtonWidth, Cancel->y());
 }
 
 void TRichFilterForm::FormShow()

@@ -46,6 +46,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Makes room for the texts and the caption in the fonts here.
+    void FitTexts();
 };
 
 } // namespace zn

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <cstdio>
 
@@ -43,13 +44,19 @@ int RunModalDialog(QDialog& dialog)
         std::fputs(line.c_str(), stderr);
         return CloseWith(dialog, QDialog::Rejected);
     }
+    // A dialog that frees itself once hidden (a preview) may be gone when
+    // the handler returns, as after exec().
+    const QPointer<QDialog> alive(&dialog);
     int result = QDialog::Rejected;
     try {
         result = handler(dialog);
     } catch (...) {
-        dialog.hide();
+        if (alive)
+            dialog.hide();
         throw;
     }
+    if (!alive)
+        return result == ModalKeepResult ? QDialog::Rejected : result;
     return CloseWith(dialog, result);
 }
 

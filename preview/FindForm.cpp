@@ -1,5 +1,6 @@
 #include "preview/FindForm.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 #include <optional>
 
 #include "platform/Codec.h"
@@ -25,6 +27,7 @@
 #include "platform/ModalSeam.h"
 #include "platform/Rounding.h"
 #include "preview/PaintPanel.h"
+#include "preview/PreviewControls.h"
 #include "preview/StandardPreview.h"
 
 namespace zn {
@@ -150,8 +153,9 @@ TFindForm::TFindForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindows
     FindText->setEditable(true);
     FindText->setInsertPolicy(QComboBox::NoInsert);
     FindText->setGeometry(8, 24, 302, 21);
-    // What is typed stays as typed: no completion from the history.
-    FindText->setCompleter(nullptr);
+    // What is typed stays as typed: no completion from the history, and
+    // leaving the box with a text of the history is no pick from it.
+    KeepTextAsTyped(*FindText);
     // The user's edits and picks change the text; the program's own do not.
     connect(FindText->lineEdit(), &QLineEdit::textEdited, this, [this](const QString&) { FindTextChange(); });
     connect(FindText, &QComboBox::activated, this, [this](int) { FindTextChange(); });
@@ -191,6 +195,7 @@ TFindForm::TFindForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::MSWindows
     setTabOrder(OKBtn, CancelBtn);
 
     FormCreate();
+    FitTexts();
 
     // Centred on the screen.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -211,6 +216,45 @@ void TFindForm::FormCreate()
     FindPrevious->setText(Q("Precedente"));
     OKBtn->setText(Q("&OK"));
     CancelBtn->setText(Q("&Annulla"));
+}
+
+namespace {
+
+// Widens the buttons to what their texts need in the form's font here; answers
+// how much the box holding them must grow to keep its margin at their right.
+int GrowForTexts(QGroupBox& box, std::initializer_list<QAbstractButton*> buttons, int rightMargin)
+{
+    int grow = 0;
+    for (QAbstractButton* button : buttons) {
+        button->resize(std::max(button->width(), button->sizeHint().width()), button->height());
+        grow = std::max(grow, button->x() + button->width() + rightMargin - box.width());
+    }
+    return grow;
+}
+
+void MoveRight(QWidget& widget, int by) { widget.move(widget.x() + by, widget.y()); }
+void Widen(QWidget& widget, int by) { widget.resize(widget.width() + by, widget.height()); }
+
+} // namespace
+
+void TFindForm::FitTexts()
+{
+    // Where a text needs more room than the form gives it, its control and
+    // the box around it grow, and what stands to their right moves by as
+    // much; the text box above them and the form widen with them.
+    const auto makeRoom = [this](QGroupBox& box, int grow, std::initializer_list<QWidget*> toTheRight) {
+        if (grow <= 0)
+            return;
+        Widen(box, grow);
+        for (QWidget* right : toTheRight)
+            MoveRight(*right, grow);
+        Widen(*FindLabel, grow);
+        Widen(*FindText, grow);
+        setFixedSize(width() + grow, height());
+    };
+    makeRoom(*FindOptions, GrowForTexts(*FindOptions, {FindCase, FindSub}, 2), {FindOrigin, OKBtn, CancelBtn});
+    makeRoom(*FindOrigin, GrowForTexts(*FindOrigin, {FindFirstPage, FindCurrentPage, FindNext, FindPrevious}, 8),
+             {OKBtn, CancelBtn});
 }
 
 void TFindForm::FormShow() { FindText->setFocus(); }

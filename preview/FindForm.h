@@ -86,6 +86,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Makes room for the texts in the form's font here.
+    void FitTexts();
 };
 
 // Whether a record's text (Windows-1252 bytes, control characters already

@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <exception>
+#include <optional>
 
 #include "build/EMFPages.h"
 #include "model/Report.h"
@@ -75,6 +76,10 @@ void TStandardPreview::DrawPage(QPainter& dc, int32_t pageIndex, const TRect& re
         return static_cast<int32_t>(firstRecordNo + item.index());
     };
     std::exception_ptr searchError;
+    // Nothing is played in a search, yet the match's area depends on the pen
+    // the page has selected when its text is drawn: the page's state follows
+    // its records there without drawing them.
+    std::optional<Playback> pageState;
 
     EmfPlayer::Hook hook;
     if (!SearchMode) {
@@ -115,18 +120,23 @@ void TStandardPreview::DrawPage(QPainter& dc, int32_t pageIndex, const TRect& re
         hook = [&](EmfPlayRecord& item) {
             if (context.OtherDC || Found)
                 return true;
+            if (!pageState)
+                pageState.emplace(item.header());
             FoundRecord = numberOf(item);
             const uint32_t type = item.type();
-            if (type != EMR_EXTTEXTOUTA && type != EMR_EXTTEXTOUTW)
-                return true;
-            try {
-                // An accepted match ends the walk of this page.
-                return !TextRecordAccepted(item.record(), pageIndex, context.XScale, context.YScale,
-                                           item.state().pen.width);
-            } catch (...) {
-                searchError = std::current_exception();
-                return false;
+            if (type == EMR_EXTTEXTOUTA || type == EMR_EXTTEXTOUTW) {
+                try {
+                    // An accepted match ends the walk of this page.
+                    if (TextRecordAccepted(item.record(), pageIndex, context.XScale, context.YScale,
+                                           pageState->state().pen.width))
+                        return false;
+                } catch (...) {
+                    searchError = std::current_exception();
+                    return false;
+                }
             }
+            pageState->apply(item.record());
+            return true;
         };
     }
 

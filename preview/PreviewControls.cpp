@@ -1,5 +1,8 @@
 #include "preview/PreviewControls.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -48,6 +51,38 @@ void TSpeedButton::SetGlyph(const QPixmap& glyph)
     Glyph = glyph;
     setIcon(MaskedGlyph(glyph));
     setIconSize(glyph.size());
+}
+
+void KeepTextAsTyped(QComboBox& box)
+{
+    box.setCompleter(nullptr);
+    if (QLineEdit* edit = box.lineEdit())
+        QObject::disconnect(edit, &QLineEdit::editingFinished, &box, nullptr);
+}
+
+namespace {
+
+std::function<void()>& BeepHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+} // namespace
+
+void Beep()
+{
+    if (const std::function<void()> handler = BeepHandler())
+        handler();
+    else
+        QApplication::beep();
+}
+
+std::function<void()> SetBeepHandler(std::function<void()> handler)
+{
+    std::function<void()> previous = std::move(BeepHandler());
+    BeepHandler() = std::move(handler);
+    return previous;
 }
 
 } // namespace zn

@@ -1,7 +1,8 @@
 #pragma once
 // Small controls of the preview window: a panel that can be clicked, a
-// paint box that leaves its painting to its owner, and the flat speed
-// buttons with their caption, hint and glyph.
+// paint box that leaves its painting to its owner, the flat speed buttons
+// with their caption, hint and glyph, the editable boxes whose text stays
+// as typed, and the refusal beep.
 #include <QFrame>
 #include <QToolButton>
 #include <QWidget>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 
+class QComboBox;
 class QPainter;
 
 namespace zn {
@@ -47,5 +49,18 @@ public:
     QPixmap Glyph;
     void SetGlyph(const QPixmap& glyph);
 };
+
+// An editable combo box whose text is what the person typed or picked from
+// its list, nothing else: no completion from the list (which would also
+// match the list's entries without regard to case), and no announcement of
+// a list entry when the box loses the keyboard while its text equals one
+// (Qt then re-selects the entry and reports it as picked).
+void KeepTextAsTyped(QComboBox& box);
+
+// The beep of a refused input. Tests count it (SetBeepHandler) instead.
+void Beep();
+// Replaces the beep; answers the handler that was in place (empty: the
+// platform's beep).
+std::function<void()> SetBeepHandler(std::function<void()> handler);
 
 } // namespace zn

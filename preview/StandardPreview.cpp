@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,10 @@ constexpr int FormHeight = 537;
 constexpr int ToolbarHeight = 24;
 constexpr int BottomBarHeight = 24;
 constexpr int NavigationBoxWidth = 200;
+// The full-screen page label's box; wider or taller where its text needs it.
+constexpr int PagePanelWidth = 105;
+constexpr int PagePanelHeight = 16;
+constexpr int PageLabelRightGap = 4;  // between the text and the bevel
 
 QColor ColorOf(TColor color)
 {
@@ -122,6 +127,8 @@ void TStandardPreview::CreateComponents()
     for (const char* item : {"200%", "150%", "100%", "75%", "50%", "25%"})
         ZoomBtn->addItem(item);
     ZoomBtn->setEditText("100%");
+    // The box's text is compared with the mode words as it stands.
+    KeepTextAsTyped(*ZoomBtn);
     QObject::connect(ZoomBtn, &QComboBox::activated, this, [this](int) { ZoomBtnClick(); });
     ZoomBtn->installEventFilter(this);
     ZoomBtn->lineEdit()->installEventFilter(this);
@@ -198,11 +205,14 @@ void TStandardPreview::CreateComponents()
     PagePanel = new TClickPanel(this);
     PagePanel->setFrameShape(QFrame::Panel);
     PagePanel->setFrameShadow(QFrame::Sunken);
-    PagePanel->setGeometry(0, 250, 105, 16);
+    PagePanel->setLineWidth(1);
+    // A panel over the pages: its own face, never the page beneath it.
+    PagePanel->setAutoFillBackground(true);
+    PagePanel->setGeometry(0, 250, PagePanelWidth, PagePanelHeight);
     PagePanel->OnClick = [this] { ZoomBtnClick(); };
     PagePanel->hide();
     PaintPage = new TPaintBox(PagePanel);
-    PaintPage->setGeometry(0, 0, 105, 16);
+    PaintPage->setGeometry(PagePanel->contentsRect());
     PaintPage->setAttribute(Qt::WA_TransparentForMouseEvents);
     PaintPage->OnPaint = [this](QPainter& painter) { DrawFullScreenLabel(painter); };
 
@@ -390,6 +400,7 @@ void TStandardPreview::SetFullScreen(bool on)
             // Maximized and without a border: the whole screen.
             setWindowState(Qt::WindowFullScreen);
             AlignControls();
+            FitPagePanel();
             PagePanel->move(0, height() - PagePanel->height());
             PagePanel->show();
         } else {
@@ -426,6 +437,19 @@ void TStandardPreview::PaintPagePaint()
         PaintPage->update();
     else
         LabelPage->setText(Q(PageLabelText(ShownPage, PageCount(), false)));
+}
+
+void TStandardPreview::FitPagePanel()
+{
+    // Room for the widest label of these pages (the last page's number) in
+    // the window's font, inside the bevel.
+    const QFontMetrics metrics(font());
+    const QString widest = Q(PageLabelText(PageCount(), PageCount(), true)).trimmed();
+    const int bevel = PagePanel->frameWidth();
+    const int width = std::max(PagePanelWidth, bevel + metrics.horizontalAdvance(widest) + PageLabelRightGap + bevel);
+    const int height = std::max(PagePanelHeight, bevel + metrics.height() + bevel);
+    PagePanel->resize(width, height);
+    PaintPage->setGeometry(PagePanel->contentsRect());
 }
 
 void TStandardPreview::DrawFullScreenLabel(QPainter& painter)

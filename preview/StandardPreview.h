@@ -228,6 +228,8 @@ private:
     // The keys of the zoom box: the window's, then the box's own.
     bool ZoomBoxKey(QKeyEvent& event);
     void PostUpdateZoom();
+    // Sizes the full-screen page label's box for its text.
+    void FitPagePanel();
     void DrawFullScreenLabel(QPainter& painter);
 
     int wheelRemainder_ = 0;

@@ -15,6 +15,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/Rounding.h"
 #include "preview/PaintPanel.h"
+#include "preview/PreviewControls.h"
 
 namespace zn {
 
@@ -120,7 +121,7 @@ void TStandardPreview::ApplyZoomText()
         ZoomMode = zmTwoPages;
         ApplyZoomMode();
     } else if (const auto value = ParseZoomText(text, formatSettings().DecimalSeparator); !value) {
-        QApplication::beep();
+        Beep();
         PostUpdateZoom();
     } else if (ZoomMode != zmPercent || *value != Zoom) {
         ZoomMode = zmPercent;

@@ -12,6 +12,7 @@ packages=(
   libuemf-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils unrtf libreoffice-writer-nogui pandoc emf2svg
+  xvfb qt6-translations-l10n
 )
 
 missing=()

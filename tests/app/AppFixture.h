@@ -2,10 +2,14 @@
 // The program's start for one test: the modules started as the program
 // starts them, a fresh folder as the current directory, and (on request)
 // the sample report "Reporrt.znf" copied into it.
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +36,37 @@ inline void WriteWholeFile(const std::string& path, const std::string& bytes)
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+// Runs the whole program (RunProgram) with a fresh folder holding the sample
+// report as its current directory; inLoop runs once the message loop is up,
+// and closes the main window when it is done. A deadline ends the loop
+// should the window stay open. Answers the program's exit code.
+inline int RunProgramOnSample(const std::function<void()>& inLoop)
+{
+    QTemporaryDir folder;
+    CurrentDirGuard savedDir;
+    EXPECT_TRUE(folder.isValid());
+    EXPECT_TRUE(QFile::copy(QString::fromStdString(SampleReportPath()), folder.filePath("Reporrt.znf")));
+    EXPECT_TRUE(SetCurrentDir(folder.path().toStdString()));
+    QTimer::singleShot(0, inLoop);
+    QTimer deadline; // never wait for ever; gone with the run
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, qApp, &QCoreApplication::quit);
+    deadline.start(30000);
+    return RunProgram();
+}
+
+// Closes the program's main window, when it is shown; answers whether it was.
+inline bool CloseMainWindow()
+{
+    bool shown = false;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "Form1" && widget->isVisible()) {
+            shown = true;
+            widget->close();
+        }
+    return shown;
 }
 
 class AppFixture : public ::testing::Test {

@@ -54,27 +54,9 @@ TEST(ProgramTest, WithoutTheReportFileTheProgramEndsBeforeItsWindowWithAnError)
 
 TEST(ProgramTest, RunsTheMessageLoopUntilTheMainWindowIsClosed)
 {
-    QTemporaryDir folder;
-    CurrentDirGuard savedDir;
-    ASSERT_TRUE(folder.isValid());
-    ASSERT_TRUE(QFile::copy(QString::fromStdString(SampleReportPath()), folder.filePath("Reporrt.znf")));
-    ASSERT_TRUE(SetCurrentDir(folder.path().toStdString()));
-
     ScopedMessageBoxRecorder boxes;
     bool shown = false;
-    QTimer::singleShot(0, [&shown] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == "Form1" && widget->isVisible()) {
-                shown = true;
-                widget->close();
-            }
-    });
-    QTimer deadline; // never wait for ever; gone with the test
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, qApp, &QCoreApplication::quit);
-    deadline.start(10000);
-
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(RunProgramOnSample([&shown] { shown = CloseMainWindow(); }), 0);
     EXPECT_TRUE(shown);
     EXPECT_EQ(boxes.Count(), 0);
     EXPECT_EQ(FindGlobalComponent("Form1"), nullptr); // freed before the modules ended

@@ -9,6 +9,7 @@
 #include "model/Report.h"
 #include "platform/ModalSeam.h"
 #include "platform/Stream.h"
+#include "support/TextFitSupport.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -68,7 +69,9 @@ TEST(RichFilterFormTest, ItalianCaptionsAndTheResourceDefaults)
     EXPECT_EQ(form.OK->text(), "&OK");
     EXPECT_EQ(form.Cancel->text(), "&Annulla");
     EXPECT_TRUE(form.OK->isDefault());
-    EXPECT_EQ(form.size(), QSize(212, 214));
+    // 212 x 214, wider only where a text or the caption needs it here.
+    EXPECT_GE(form.width(), 212);
+    EXPECT_EQ(form.height(), 214);
     ExpectMargins(Margins(form), 10, 10, 10, 15);
     EXPECT_TRUE(form.PageBreak->isChecked());
     EXPECT_FALSE(form.KeepLines->isChecked());
@@ -77,6 +80,33 @@ TEST(RichFilterFormTest, ItalianCaptionsAndTheResourceDefaults)
         EXPECT_EQ(box->maximum(), 100);
         EXPECT_FALSE(box->wrapping());
     }
+}
+
+TEST(RichFilterFormTest, EveryTextAndTheCaptionAreShownWholeWithTheControlsInTheirPlaces)
+{
+    TRichFilterForm form;
+    const std::vector<fittest::CutText> cut = fittest::CutTexts(form);
+    EXPECT_TRUE(cut.empty()) << fittest::Describe(cut);
+
+    // The labels in their places; the margin boxes one below the other, at
+    // 128 or right of the widest label, in the order of the form.
+    const QLabel* labels[] = {form.Label1, form.Label2, form.Label3, form.Label4};
+    const QSpinBox* boxes[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(labels[i]->pos(), QPoint(8, 24 + 24 * i));
+        EXPECT_EQ(boxes[i]->y(), 16 + 24 * i);
+        EXPECT_GE(boxes[i]->x(), 128);
+        EXPECT_EQ(boxes[i]->x(), form.Edit1->x());
+    }
+    EXPECT_EQ(form.Group->pos(), QPoint(4, 4));
+    EXPECT_EQ(form.PageBreak->pos(), QPoint(8, 120));
+    EXPECT_EQ(form.KeepLines->pos(), QPoint(8, 144));
+    EXPECT_EQ(form.OK->pos(), QPoint(4, 184));
+    // The group keeps the form's margins; Cancel ends where the group ends.
+    EXPECT_EQ(form.width() - (form.Group->x() + form.Group->width()), 3);
+    EXPECT_EQ(form.Cancel->x() + form.Cancel->width(), form.Group->x() + form.Group->width());
+    EXPECT_EQ(form.Cancel->y(), 184);
 }
 
 TEST(RichFilterFormTest, WithoutABuiltReportTheDialogKeepsItsOwnMargins)

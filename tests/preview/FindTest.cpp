@@ -32,6 +32,7 @@
 #include "platform/Rounding.h"
 #include "preview/PaintPanel.h"
 #include "preview/PreviewControls.h"
+#include "support/TextFitSupport.h"
 
 namespace zn {
 
@@ -229,7 +230,9 @@ TEST_F(FindTest, TheDialogHasItsItalianTextsAndStartsAsANewProgramHasIt)
     EXPECT_EQ(form.FindPrevious->text().toStdString(), "Precedente");
     EXPECT_EQ(form.OKBtn->text().toStdString(), "&OK");
     EXPECT_EQ(form.CancelBtn->text().toStdString(), "&Annulla");
-    EXPECT_EQ(form.size(), QSize(318, 167));
+    // 318 x 167, wider only where a text needs it here.
+    EXPECT_GE(form.width(), 318);
+    EXPECT_EQ(form.height(), 167);
     EXPECT_TRUE(form.FindSub->isChecked());
     EXPECT_TRUE(form.FindFirstPage->isChecked());
     EXPECT_FALSE(form.FindNext->isEnabled());
@@ -242,6 +245,33 @@ TEST_F(FindTest, TheDialogHasItsItalianTextsAndStartsAsANewProgramHasIt)
     EXPECT_EQ(OldData.Origin, foFirstPage);
     EXPECT_EQ(OldData.History.Count(), 0);
     EXPECT_EQ(OldData.LastText, "");
+}
+
+TEST_F(FindTest, EveryTextOfTheDialogIsShownWholeWithTheControlsInTheirPlaces)
+{
+    TFindForm form;
+    const std::vector<fittest::CutText> cut = fittest::CutTexts(form);
+    EXPECT_TRUE(cut.empty()) << fittest::Describe(cut);
+
+    // A control that grows for its text moves only what stands to its right.
+    EXPECT_EQ(form.FindLabel->pos(), QPoint(8, 8));
+    EXPECT_EQ(form.FindText->pos(), QPoint(8, 24));
+    EXPECT_EQ(form.FindOptions->pos(), QPoint(8, 48));
+    EXPECT_EQ(form.FindCase->pos(), QPoint(8, 14));
+    EXPECT_EQ(form.FindSub->pos(), QPoint(8, 32));
+    EXPECT_EQ(form.FindOrigin->y(), 48);
+    EXPECT_EQ(form.FindOrigin->x(), form.FindOptions->x() + form.FindOptions->width() + 4);
+    EXPECT_EQ(form.FindFirstPage->pos(), QPoint(8, 14));
+    EXPECT_EQ(form.FindCurrentPage->pos(), QPoint(8, 30));
+    EXPECT_EQ(form.FindNext->pos(), QPoint(8, 46));
+    EXPECT_EQ(form.FindPrevious->pos(), QPoint(8, 62));
+    EXPECT_EQ(form.OKBtn->y(), 136);
+    EXPECT_EQ(form.CancelBtn->y(), 136);
+    EXPECT_EQ(form.CancelBtn->x(), form.OKBtn->x() + 80);
+    // The right edges line up as in the form: the text box, the origin box, Cancel.
+    EXPECT_EQ(form.width() - (form.FindText->x() + form.FindText->width()), 8);
+    EXPECT_EQ(form.width() - (form.FindOrigin->x() + form.FindOrigin->width()), 10);
+    EXPECT_EQ(form.width() - (form.CancelBtn->x() + form.CancelBtn->width()), 9);
 }
 
 TEST_F(FindTest, TheButtonTheKeyAndThePopupMenuSearch)
@@ -405,9 +435,9 @@ TEST_F(FindTest, TheMatchAreaIsTheRecordsBoundsWidenedAtTheZoom)
     const std::vector<uint8_t>& bytes = report.EMFPages->Items(2)->Metafile->Bytes();
     const size_t at = Records(bytes)[static_cast<size_t>(IndexOfRecord(bytes, emf::EMR_EXTTEXTOUTW))].offset;
     const auto field = [&](size_t off) { return static_cast<int32_t>(U32(bytes, at + off)); };
-    // No record is played in a search: the pen is the canvas's own (width 0
-    // or 1), so the bounds widen by 4 on every side; 794/2100 pixels per
-    // tenth of a millimetre over the metafile's 793 pixels at 100 %.
+    // The page selects no pen before its text: the initial one (width 0 or
+    // 1) widens the bounds by 4 on every side; 794/2100 pixels per tenth of
+    // a millimetre over the metafile's 793 pixels at 100 %.
     const double scale = 2100 * 794.0 / 2100.0 / 793 * 100 / 100;
     const TRect expected{static_cast<int32_t>(Round((field(8) - 4) * scale)),
                          static_cast<int32_t>(Round((field(12) - 4) * scale)),
@@ -417,6 +447,28 @@ TEST_F(FindTest, TheMatchAreaIsTheRecordsBoundsWidenedAtTheZoom)
     // The text was drawn at (80, 200): the box lies around it.
     EXPECT_LE(window->FoundRect.Left, 80);
     EXPECT_LE(window->FoundRect.Top, 200);
+}
+
+TEST_F(FindTest, TheMatchAreaWidensForThePenSelectedWhenTheTextIsDrawn)
+{
+    // The same text at (100, 50) on two more pages; the second draws a line
+    // with a pen of width 3 first, which stays selected for its text.
+    AddPage(report, A4Width, A4Height, [](TMetafileCanvas& c) { c.TextOut(100, 50, "Saldo"); });
+    AddPage(report, A4Width, A4Height, [](TMetafileCanvas& c) {
+        c.Pen().SetWidth(3);
+        c.MoveTo(10, 1000);
+        c.LineTo(700, 1000);
+        c.TextOut(100, 50, "Saldo");
+    });
+    ExpectFound({"saldo"}, 3, 0);
+    const TRect thin = window->FoundRect;
+    ExpectFound({"saldo", false, true, foNext}, 4, 0);
+    const TRect wide = window->FoundRect;
+    // 3 div 2 + 4 = 5 on every side, against 4 for a pen of width 1.
+    EXPECT_EQ(wide.Left, thin.Left - 1);
+    EXPECT_EQ(wide.Top, thin.Top - 1);
+    EXPECT_EQ(wide.Right, thin.Right + 1);
+    EXPECT_EQ(wide.Bottom, thin.Bottom + 1);
 }
 
 TEST_F(FindTest, TheMatchIsCentredAndBlinksFourTimes)

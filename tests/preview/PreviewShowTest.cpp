@@ -126,6 +126,25 @@ TEST_F(PreviewShowTest, TheModalPreviewShowsTheReportsPagesWhichGoOnceItIsClosed
     EXPECT_EQ(builds, 2); // every "Open" builds again
 }
 
+TEST_F(PreviewShowTest, AModalPreviewClosedAndFreedWhileItIsAnsweredIsNotTouchedAfterwards)
+{
+    // The person closes the preview, and its release runs before the
+    // answer is in (a nested loop of the handler gets that far).
+    QPointer<QDialog> shown;
+    ScopedModalResponder windows(ModalKeepResult, [&](QDialog& dialog) {
+        shown = &dialog;
+        dialog.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ScopedMessageBoxRecorder boxes;
+    r.PrepareAndPreview();
+    EXPECT_EQ(windows.Count(), 1);
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_TRUE(OpenPreviews->empty());
+    EXPECT_EQ(r.EMFPages->Count(), 0);
+    EXPECT_EQ(boxes.Count(), 0);
+}
+
 // A function event that answers "Cliente()" with `who`.
 TFunctionEvent Answers(const std::string& who)
 {

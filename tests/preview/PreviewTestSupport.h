@@ -20,6 +20,7 @@
 #include "platform/EmfRecorder.h"
 #include "platform/EmfTestSupport.h"
 #include "platform/Metafile.h"
+#include "preview/PreviewControls.h"
 #include "preview/PreviewModule.h"
 #include "preview/StandardPreview.h"
 
@@ -99,6 +100,20 @@ inline std::vector<uint8_t> Polyline(const TRect& bounds, const std::vector<TPoi
     }
     return MakeRecord(emf::EMR_POLYLINE, fields);
 }
+
+// Counts the refusal beeps for its lifetime instead of sounding them.
+class ScopedBeepCounter {
+public:
+    ScopedBeepCounter() : previous_(SetBeepHandler([this] { ++count_; })) {}
+    ~ScopedBeepCounter() { SetBeepHandler(std::move(previous_)); }
+    ScopedBeepCounter(const ScopedBeepCounter&) = delete;
+    ScopedBeepCounter& operator=(const ScopedBeepCounter&) = delete;
+    int Count() const { return count_; }
+
+private:
+    int count_ = 0;
+    std::function<void()> previous_;
+};
 
 // Deletes the windows that released themselves.
 inline void FlushDeferredDeletes()

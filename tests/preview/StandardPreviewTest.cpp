@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -21,6 +22,7 @@
 #include "preview/PaintPanel.h"
 #include "preview/PreviewControls.h"
 #include "preview/PreviewCursors.h"
+#include "support/TextFitSupport.h"
 
 namespace zn {
 
@@ -199,17 +201,23 @@ TEST_F(StandardPreviewTest, TypedZoomIsAppliedOnEnter)
 
 TEST_F(StandardPreviewTest, ZoomOfZeroOrAbove1000IsRefused)
 {
+    ScopedBeepCounter beeps;
     Shown(2);
     TypeZoom("75");
+    EXPECT_EQ(beeps.Count(), 0);
     for (const char* text : {"0%", "0", "1001", "1000,5%", "%"}) {
         SCOPED_TRACE(text);
+        const int before = beeps.Count();
         TypeZoom(text);
+        EXPECT_EQ(beeps.Count(), before + 1);
         EXPECT_EQ(window->Zoom, 75);
         EXPECT_EQ(window->ZoomMode, zmPercent);
         EXPECT_EQ(window->ZoomBoxText(), "75%");
     }
     // A pasted text that is no number changes nothing either.
+    const int before = beeps.Count();
     TypeZoom("cento");
+    EXPECT_EQ(beeps.Count(), before + 1);
     EXPECT_EQ(window->Zoom, 75);
     EXPECT_EQ(window->ZoomBoxText(), "75%");
 }
@@ -454,6 +462,26 @@ TEST_F(StandardPreviewTest, FullScreenHidesTheBarsAndShowsTheBoxLabel)
     EXPECT_TRUE(window->FullScreen);
     window->FullScrBtn->click();
     EXPECT_FALSE(window->FullScreen);
+}
+
+TEST_F(StandardPreviewTest, TheBarsAndTheFullScreenLabelShowTheirTextsWhole)
+{
+    Shown(1835);
+    window->Last();
+    ASSERT_EQ(window->LabelPage->text().toStdString(), "1835 di 1835");
+    const std::vector<fittest::CutText> cut = fittest::CutTexts(*window);
+    EXPECT_TRUE(cut.empty()) << fittest::Describe(cut);
+
+    // The box at the bottom-left is wide enough for the longest label of
+    // these pages in the window's font, inside its bevel.
+    window->SetFullScreen(true);
+    const QFontMetrics metrics(window->font());
+    EXPECT_GE(window->PaintPage->width(), metrics.horizontalAdvance("Pagina 1835 di 1835"));
+    EXPECT_GE(window->PaintPage->height(), metrics.height());
+    EXPECT_EQ(window->PaintPage->geometry(), window->PagePanel->contentsRect());
+    EXPECT_GE(window->PagePanel->width(), 105);
+    EXPECT_GE(window->PagePanel->height(), 16);
+    EXPECT_EQ(window->PagePanel->y(), window->height() - window->PagePanel->height());
 }
 
 TEST_F(StandardPreviewTest, EscapeClosesAndTheWindowReleasesItself)
