@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -357,8 +358,11 @@ std::map<std::string, TestFontSpec>& testFonts()
     return fonts;
 }
 
+std::atomic<uint64_t> registryGeneration{1};
+
 void dropCachedFace(const std::string& lowerFace)
 {
+    ++registryGeneration;
     auto& cache = metricsCache();
     for (auto it = cache.begin(); it != cache.end();) {
         if (it->first.face == lowerFace)
@@ -406,6 +410,8 @@ std::shared_ptr<const FontMetrics> FontMetricsRegistry::get(const TLogFont& font
     cache[key] = metrics;
     return metrics;
 }
+
+uint64_t FontMetricsRegistry::generation() { return registryGeneration.load(std::memory_order_relaxed); }
 
 void FontMetricsRegistry::installTestFont(const std::string& faceName, const TestFontSpec& spec)
 {

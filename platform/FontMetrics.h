@@ -91,6 +91,10 @@ public:
     // fontconfig does not know gets its closest match.
     static std::shared_ptr<const FontMetrics> get(const TLogFont& font);
 
+    // Counts the changes of what get() answers (test fonts installed or
+    // removed), so that metrics kept elsewhere know when to look again.
+    static uint64_t generation();
+
     // Test fonts answer for their face name (any case) before fontconfig.
     static void installTestFont(const std::string& faceName, const TestFontSpec& spec = {});
     static void removeTestFont(const std::string& faceName);
