@@ -204,7 +204,13 @@ void buildText(const std::string& text, std::span<const int32_t> dx, const FontM
     advances.clear();
     size_t pos = 0;
     for (size_t i = 0; pos < text.size(); ++i) {
-        char32_t cp = 0;
+        char32_t cp = static_cast<unsigned char>(text[pos]);
+        if (cp < 0x80) {
+            units.push_back(static_cast<char16_t>(cp));
+            advances.push_back(i < dx.size() ? dx[i] : metrics.charWidth(cp));
+            ++pos;
+            continue;
+        }
         unicode::NextUtf8(text, pos, cp);
         unicode::AppendUtf16(units, cp);
         // A surrogate pair carries the advance on its first unit.

@@ -349,9 +349,10 @@ void TMetafileCanvas::deviceText(int32_t x, int32_t y, uint32_t options, const T
     }
     std::optional<TRect> box;
     if (!text.empty() && width != 0) {
-        const double angle = selectedLogFont().Escapement * std::numbers::pi / 1800.0;
-        const double c = std::cos(angle);
-        const double s = std::sin(angle);
+        const int32_t escapement = selectedLogFont().Escapement;
+        const double angle = escapement * std::numbers::pi / 1800.0;
+        const double c = escapement == 0 ? 1.0 : std::cos(angle);
+        const double s = escapement == 0 ? 0.0 : std::sin(angle);
         const double xs[2] = {left, left + static_cast<double>(width)};
         const double ys[2] = {top, top + tm.Height};
         double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
