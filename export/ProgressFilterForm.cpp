@@ -81,6 +81,17 @@ void TProgressFilterForm::Close()
     done(QDialog::Rejected);
 }
 
+void TProgressFilterForm::SetPosition(int pagesDone)
+{
+    const bool paint = !painted_.isValid() || painted_.elapsed() >= RepaintIntervalMs ||
+                       pagesDone >= ProgressBar1->maximum();
+    // Turning updates back on schedules the paint of what was held back.
+    ProgressBar1->setUpdatesEnabled(paint);
+    ProgressBar1->setValue(pagesDone);
+    if (paint)
+        painted_.start();
+}
+
 void TProgressFilterForm::Button1Click()
 {
     ExportCancelled = 1;
