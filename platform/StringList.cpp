@@ -109,9 +109,12 @@ int TStringList::IndexOf(std::string_view value) const
         int index = 0;
         return Find(value, index) ? index : -1;
     }
-    for (int i = 0; i < Count(); ++i)
-        if (CompareStrings(items_[static_cast<size_t>(i)].text, value) == 0)
+    // Strings of another length are never equal, with or without case.
+    for (int i = 0; i < Count(); ++i) {
+        const std::string& text = items_[static_cast<size_t>(i)].text;
+        if (text.size() == value.size() && CompareStrings(text, value) == 0)
             return i;
+    }
     return -1;
 }
 
