@@ -200,17 +200,26 @@ namespace {
 void buildText(const std::string& text, std::span<const int32_t> dx, const FontMetrics& metrics, std::u16string& units,
                std::vector<int32_t>& advances)
 {
+    // Plain ASCII, the common case: one unit and one advance per byte.
+    const size_t n = text.size();
+    size_t ascii = 0;
+    while (ascii < n && static_cast<unsigned char>(text[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == n) {
+        units.resize(n);
+        advances.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const auto ch = static_cast<unsigned char>(text[i]);
+            units[i] = static_cast<char16_t>(ch);
+            advances[i] = i < dx.size() ? dx[i] : metrics.charWidth(ch);
+        }
+        return;
+    }
     units.clear();
     advances.clear();
     size_t pos = 0;
     for (size_t i = 0; pos < text.size(); ++i) {
-        char32_t cp = static_cast<unsigned char>(text[pos]);
-        if (cp < 0x80) {
-            units.push_back(static_cast<char16_t>(cp));
-            advances.push_back(i < dx.size() ? dx[i] : metrics.charWidth(cp));
-            ++pos;
-            continue;
-        }
+        char32_t cp = 0;
         unicode::NextUtf8(text, pos, cp);
         unicode::AppendUtf16(units, cp);
         // A surrogate pair carries the advance on its first unit.
