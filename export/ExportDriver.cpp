@@ -20,7 +20,6 @@
 #include "platform/Metafile.h"
 #include "platform/Stream.h"
 #include "platform/StringList.h"
-#include "platform/UnicodeText.h"
 
 namespace zn {
 
@@ -120,14 +119,15 @@ bool CollectTextRecord(const emf::Record& record, const emf::DcState& state)
         return true;
     if (!ExportItems)
         return true;
-    const std::optional<emf::TextRecord> text = emf::ReadTextRecord(record);
+    std::optional<std::string> chars = emf::RecordText(record);
     // A text record whose string runs past the record carries no text to pass on.
-    if (!text)
+    if (!chars)
         return true;
 
-    // The items arrive mostly in reading order: the end of the list is tried first.
-    const int32_t x = text->reference.X;
-    const int32_t y = text->reference.Y;
+    // The reference point (ptlReference); the items arrive mostly in reading
+    // order: the end of the list is tried first.
+    const int32_t x = record.i32(36);
+    const int32_t y = record.i32(40);
     auto compareWith = [&](int index) {
         const Rec& other = *ExportItems->ObjectAs<Rec>(index);
         return CompareExportPlaces(y, x, other.Y, other.X);
@@ -156,7 +156,7 @@ bool CollectTextRecord(const emf::Record& record, const emf::DcState& state)
     auto item = std::make_unique<Rec>();
     item->X = x;
     item->Y = y;
-    item->Text = text->wide ? unicode::Utf16ToUtf8(text->units) : DecodeAnsi(text->bytes);
+    item->Text = std::move(*chars);
     item->FontName = state.font.FaceName;
     item->FontHeight = state.font.Height;
     if (state.font.Weight == 700)

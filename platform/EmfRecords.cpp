@@ -291,10 +291,18 @@ std::optional<TextRecord> ReadTextRecord(const Record& r)
 
 std::optional<std::string> RecordText(const Record& record)
 {
-    const auto t = ReadTextRecord(record);
-    if (!t)
+    const std::optional<TextFields> f = textFields(record);
+    if (!f)
         return std::nullopt;
-    return t->wide ? unicode::Utf16ToUtf8(t->units) : DecodeAnsi(t->bytes);
+    const auto chars = static_cast<size_t>(f->chars);
+    const uint8_t* string = record.data.data() + f->offString;
+    if (record.type == EMR_EXTTEXTOUTW) {
+        std::u16string units(chars, u'\0');
+        if (chars > 0)
+            std::memcpy(units.data(), string, chars * 2);
+        return unicode::Utf16ToUtf8(units);
+    }
+    return DecodeAnsi(std::string_view(reinterpret_cast<const char*>(string), chars));
 }
 
 XForm DcState::logicalToDevice(const Header& header) const
