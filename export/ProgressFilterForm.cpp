@@ -71,6 +71,8 @@ void TProgressFilterForm::WMStart()
     } catch (...) {
         ShowException(Exception("Errore sconosciuto durante l'esportazione"));
     }
+    // A dialog left open after an error shows the position reached.
+    ProgressBar1->setUpdatesEnabled(true);
 }
 
 void TProgressFilterForm::Close()

@@ -532,6 +532,31 @@ TEST_F(ExportDriverTest, AFailingFilterIsShownAndKeepsTheOldFile)
     EXPECT_EQ(ExportItems, nullptr);
 }
 
+TEST_F(ExportDriverTest, ADialogLeftOpenByAnErrorShowsThePositionReached)
+{
+    for (const char* text : {"x", "y", "z"})
+        AddPage(OneText(text));
+    bool updatesEnabled = false;
+    int position = -1;
+    log.onText = [&] {
+        if (log.calls.size() < 10) // the texts of the first two pages go through
+            return;
+        QTimer::singleShot(0, ProgressFilterForm->Button1, [&] {
+            updatesEnabled = ProgressFilterForm->ProgressBar1->updatesEnabled();
+            position = ProgressFilterForm->ProgressBar1->value();
+            ProgressFilterForm->Button1->click();
+        });
+        throw Exception("guasto del filtro");
+    };
+    ScopedMessageBoxRecorder boxes;
+
+    Export();
+
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(position, 2);
+    EXPECT_TRUE(updatesEnabled);
+}
+
 TEST_F(ExportDriverTest, AnOutputFileThatCannotBeCreatedRaisesBeforeAnyFilterExists)
 {
     const std::string missing = (folder / "no-such-folder" / "out.txt").string();
