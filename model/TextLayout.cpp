@@ -206,7 +206,7 @@ void TznMemoView::WrapMemo()
             Height = MemoTextSize;
         LineHeight = lh;
     }
-    DisplayLines.Assign(out);
+    DisplayLines.Swap(out); // the scratch list keeps nothing anyone reads
 }
 
 // Geometry below is summed in 64 bits: coordinates of a damaged file may be

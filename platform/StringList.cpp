@@ -5,6 +5,7 @@
 #include "platform/NumberFormat.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zn {
 
@@ -91,6 +92,14 @@ void TStringList::Exchange(int a, int b)
     CheckIndex(a);
     CheckIndex(b);
     std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
+}
+
+void TStringList::Swap(TStringList& other)
+{
+    items_.swap(other.items_);
+    std::swap(sorted_, other.sorted_);
+    std::swap(caseSensitive_, other.caseSensitive_);
+    std::swap(duplicates_, other.duplicates_);
 }
 
 void TStringList::Assign(const TStringList& other)
