@@ -77,7 +77,7 @@ uint64_t pack(uint32_t low, uint32_t high) { return uint64_t{low} | (uint64_t{hi
 
 uint32_t padded4(size_t bytes) { return static_cast<uint32_t>((bytes + 3) & ~size_t{3}); }
 
-// Field offsets of the records written here (EMF layout).
+// Sizes of the records written here (EMF layout).
 constexpr uint32_t FontRecordSize = 104;   // EMR_EXTCREATEFONTINDIRECTW with a LOGFONTW only
 constexpr uint32_t PenRecordSize = 28;     // EMR_CREATEPEN
 constexpr uint32_t BrushRecordSize = 24;   // EMR_CREATEBRUSHINDIRECT
