@@ -4,10 +4,11 @@
 
 #include "platform/Exception.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowFonts.h"
 
 namespace zn {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) { AliasWindowFaces(); }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
