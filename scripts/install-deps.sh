@@ -12,6 +12,7 @@ packages=(
   libuemf-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils unrtf
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
