@@ -9,7 +9,9 @@
 
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace zn {
@@ -61,6 +63,15 @@ double angleOf(const QRectF& box, double x, double y)
     const double ry = box.height() / 2;
     const QPointF c = box.center();
     return std::atan2(-(y - c.y()) / (ry != 0 ? ry : 1), (x - c.x()) / (rx != 0 ? rx : 1)) * 180 / std::numbers::pi;
+}
+
+// A clip edge in device pixels, rounded. A damaged metafile may put a clip
+// anywhere: edges are kept within +-(2^30 - 1), so that the clip's width
+// and height still fit an int, far beyond any device.
+int clipEdge(double pixels)
+{
+    constexpr double limit = (1 << 30) - 1;
+    return static_cast<int>(std::floor(std::clamp(pixels, -limit, limit) + 0.5));
 }
 
 } // namespace
@@ -145,10 +156,13 @@ private:
         QRegion region;
         for (const DRect& r : *clip) {
             const QRectF mapped = toDevice.mapRect(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)));
-            const int x0 = static_cast<int>(std::floor(mapped.left() + 0.5));
-            const int y0 = static_cast<int>(std::floor(mapped.top() + 0.5));
-            const int x1 = static_cast<int>(std::floor(mapped.right() + 0.5));
-            const int y1 = static_cast<int>(std::floor(mapped.bottom() + 0.5));
+            const double edges[] = {mapped.left(), mapped.top(), mapped.right(), mapped.bottom()};
+            if (std::any_of(std::begin(edges), std::end(edges), [](double e) { return std::isnan(e); }))
+                continue;
+            const int x0 = clipEdge(mapped.left());
+            const int y0 = clipEdge(mapped.top());
+            const int x1 = clipEdge(mapped.right());
+            const int y1 = clipEdge(mapped.bottom());
             if (x1 > x0 && y1 > y0)
                 region += QRect(x0, y0, x1 - x0, y1 - y0);
         }

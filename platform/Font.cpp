@@ -3,6 +3,8 @@
 #include "platform/FontMetrics.h"
 #include "platform/Rounding.h"
 
+#include <algorithm>
+
 namespace zn {
 
 TFont::TFont(const TFont& other)
@@ -55,7 +57,11 @@ void TFont::SetHeight(int32_t height)
 
 int32_t TFont::Size() const { return -MulDiv(height_, 72, ScreenPixelsPerInch); }
 
-void TFont::SetSize(int32_t points) { SetHeight(-MulDiv(points, ScreenPixelsPerInch, 72)); }
+// A size from a damaged file is clamped to the largest whose height fits.
+void TFont::SetSize(int32_t points)
+{
+    SetHeight(-MulDiv(std::clamp(points, -1610612735, 1610612735), ScreenPixelsPerInch, 72));
+}
 
 void TFont::SetStyle(TFontStyles style)
 {

@@ -5,13 +5,13 @@
 #include "platform/EmfRecords.h"
 #include "platform/Exception.h"
 #include "platform/Rounding.h"
+#include "platform/Stream.h"
 #include "platform/Wmf.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
 namespace zn {
 
@@ -63,22 +63,16 @@ void TMetafile::Draw(TCanvas& canvas, const TRect& dest) const { canvas.DrawMeta
 
 void TMetafile::SaveToFile(const std::string& path) const
 {
-    const std::string temporary = path + ".~tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            throw Exception("Impossibile creare il file " + path);
-        out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            throw Exception("Impossibile scrivere il file " + path);
-        }
+    std::optional<SafeFileWriter> writer;
+    try {
+        writer.emplace(path);
+    } catch (const Exception&) {
+        throw Exception("Impossibile creare il file " + path);
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::remove(temporary.c_str());
+    try {
+        writer->Stream().WriteBuffer(bytes_.data(), static_cast<int64_t>(bytes_.size()));
+        writer->Commit();
+    } catch (const Exception&) {
         throw Exception("Impossibile scrivere il file " + path);
     }
 }

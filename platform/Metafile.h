@@ -42,7 +42,9 @@ public:
     void SetEnhancedBytes(std::vector<uint8_t> bytes, int32_t width, int32_t height);
     void Clear();
 
-    // Writes the bytes to a file through a temporary file in the same folder.
+    // Writes the bytes to a file through SafeFileWriter: the old file stays
+    // as it was when the save fails. Raises zn::Exception "Impossibile creare
+    // il file <path>" or "Impossibile scrivere il file <path>".
     void SaveToFile(const std::string& path) const;
 
 private:

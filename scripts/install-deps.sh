@@ -13,6 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils unrtf libreoffice-writer-nogui pandoc emf2svg
   xvfb qt6-translations-l10n
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -210,6 +210,22 @@ TEST(EmfPlayback, ClippingAndSavedStatesAreHonoured)
     EXPECT_TRUE(isColor(image, 55, 55, 0x0000FF));  // the clip ended with the saved state
 }
 
+// A damaged page may clip far beyond any device: the clip is kept, not lost
+// (its width would overflow an int, its edges at 400 % lie beyond the int range).
+TEST(EmfPlayback, ClipFarBeyondTheDeviceStillShowsTheDrawing)
+{
+    const TMetafile metafile = RecordPage(100, 100, [&](TMetafileCanvas& canvas) {
+        canvas.IntersectClipRect(-2000000000, -2000000000, 2000000000, 2000000000);
+        canvas.Brush().SetColor(clGreen);
+        canvas.FillRect({0, 0, 100, 100});
+    });
+    for (const int side : {100, 400}) {
+        SCOPED_TRACE(side);
+        const QImage image = play(metafile, side, side);
+        EXPECT_TRUE(isColor(image, side / 2, side / 2, 0x008000));
+    }
+}
+
 TEST(EmfPlayback, BitmapRecordsShowTheirPixels)
 {
     TBitmap bitmap(2, 1);

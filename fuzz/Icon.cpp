@@ -1,0 +1,9 @@
+// An icon file decoded as a picture object loads it.
+#include "fuzz/FuzzTarget.h"
+
+#include "platform/Icon.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    return zn::fuzz::RunLoadPicture<zn::TIcon>(data, size);
+}

@@ -1,0 +1,10 @@
+// The report file (".znf") as the report reads it from a stream.
+#include "fuzz/FuzzTarget.h"
+
+#include "model/Report.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static zn::TznReport& report = *new zn::TznReport; // kept to the end of the process
+    return zn::fuzz::RunOnStream(data, size, [](zn::TStream& stream) { report.ReadFromStream(stream); });
+}
