@@ -14,6 +14,8 @@
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 
+#include <utility>
+
 namespace zn {
 
 void TznReport::GetFormattedValue(const std::string& text, std::string& result)
@@ -33,13 +35,14 @@ void TznReport::GetFormattedValue(const std::string& text, std::string& result)
             result = VarToStr(value);
             return;
         }
-        CurrentValue = value;
+        CurrentValue = std::move(value);
         // Outside the drawing of an object there is no format: the plain text.
+        static const std::string noFormatString;
         const TDisplayFormat format = CurrentView != nullptr ? CurrentView->Format : 0;
-        const std::string formatString = CurrentView != nullptr ? CurrentView->FormatString : std::string();
+        const std::string& formatString = CurrentView != nullptr ? CurrentView->FormatString : noFormatString;
         result = FormatValue(CurrentValue, format, formatString);
-        if (auto* memo = dynamic_cast<TznCustomMemoView*>(CurrentView))
-            if (result.find("\r\n") != std::string::npos)
+        if (result.find("\r\n") != std::string::npos)
+            if (auto* memo = dynamic_cast<TznCustomMemoView*>(CurrentView))
                 memo->HasLineBreaks = 1;
     } catch (const Exception& error) {
         SetBuildError("Errore. " + error.message());

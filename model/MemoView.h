@@ -11,7 +11,9 @@
 //
 // Units: page pixels at 96 per inch.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "model/View.h"
 #include "platform/Font.h"
@@ -75,6 +77,17 @@ inline TMemoBandReaders MemoBandReaders;
 // leaves Stop = Start and Inner empty.
 void ExtractBracketExpression(const std::string& s, int& start, int& stop, std::string& inner);
 
+// A text line split as bracket expansion goes through it: the text between
+// the outermost brackets (Expressions) and the literal runs around them
+// (Literals, always one more than Expressions).
+struct TBracketLine {
+    std::string Source;
+    std::vector<std::string> Literals;
+    std::vector<std::string> Expressions;
+};
+
+TBracketLine SplitBracketLine(const std::string& line);
+
 class TznCustomMemoView : public TznView {
 public:
     // Appended after the virtual operations of TznView.
@@ -130,7 +143,17 @@ public:
     TFont Font;
 
 private:
+    // The split of Memo line `index`, split again when the line changed.
+    std::shared_ptr<const TBracketLine> BracketLine(int index);
+    // The line with each expression replaced by its formatted value.
+    static std::string Expand(const TBracketLine& line);
+
     void drawLine(const std::string& s, int64_t y, int32_t lineHeight, const TRect& clip);
+
+    // The last split of each Memo line, so that the brackets of a text are
+    // not looked for again for every record. Shared, so that a line still
+    // being expanded survives a handler that makes its text change.
+    std::vector<std::shared_ptr<const TBracketLine>> bracketLines_;
     void drawRotatedLine(const std::string& s, int64_t x, int32_t lineHeight, const TRect& clip);
 };
 

@@ -1,5 +1,7 @@
 #include "model/NameLookup.h"
 
+#include <typeinfo>
+
 #include "model/DataSource.h"
 #include "model/EngineState.h"
 #include "model/Kinds.h"
@@ -76,10 +78,18 @@ TDataSet* FindDataSetByName(const std::string& name)
     return nullptr;
 }
 
-void StripQuotes(std::string& name)
+std::string_view WithoutQuotes(std::string_view name)
 {
     if (!name.empty() && name.front() == '"' && name.back() == '"')
-        name = name.size() == 1 ? std::string() : name.substr(1, name.size() - 2);
+        return name.size() == 1 ? std::string_view() : name.substr(1, name.size() - 2);
+    return name;
+}
+
+void StripQuotes(std::string& name)
+{
+    const std::string_view stripped = WithoutQuotes(name);
+    if (stripped.size() != name.size())
+        name = std::string(stripped);
 }
 
 void ResolveFieldReference(const std::string& name, TDataSet*& dataSet, TField*& field)
@@ -133,15 +143,17 @@ void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& fi
     const TznBand* band = CurrentPage->Bands[kind];
     if (!band || !BandDataSource)
         return;
-    // A plain data source has no data set.
-    auto* source = dynamic_cast<TznDBDataSet*>(BandDataSource(*band));
+    // A plain data source has no data set. Asked for every field of every
+    // record: the data-set source itself is told by its exact type before
+    // the search through the hierarchy.
+    TznDataset* bandSource = BandDataSource(*band);
+    auto* source = bandSource && typeid(*bandSource) == typeid(TznDBDataSet) ? static_cast<TznDBDataSet*>(bandSource)
+                                                                            : dynamic_cast<TznDBDataSet*>(bandSource);
     if (source)
         dataSet = source->GetDataSet();
     if (!dataSet)
         return;
-    std::string fieldName = name;
-    StripQuotes(fieldName);
-    field = dataSet->FindField(fieldName);
+    field = dataSet->FindField(WithoutQuotes(name));
 }
 
 uint8_t FieldBandKind(uint8_t parentBandKind)

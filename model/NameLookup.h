@@ -43,6 +43,7 @@ TDataSet* FindDataSetByName(const std::string& name);
 // Removes one pair of double quotes around name (a lone double quote
 // becomes empty); any other name stays as it is.
 void StripQuotes(std::string& name);
+std::string_view WithoutQuotes(std::string_view name);
 
 // A name with a full stop: "Form.DataSet.Field" (a data set of a top-level
 // form or data module), "DataSet.Field" or DataSet."Field" (a data set of
