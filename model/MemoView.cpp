@@ -144,7 +144,10 @@ std::string TznMemoView::Expand(const TBracketLine& line)
         std::string value;
         if (CurrentReport)
             CurrentReport->GetFormattedValue(line.Expressions[k], value);
-        expanded += value;
+        if (expanded.empty())
+            expanded = std::move(value);
+        else
+            expanded += value;
         expanded += line.Literals[k + 1];
     }
     return expanded;
