@@ -18,13 +18,20 @@
 
 namespace zn {
 
-void TznReport::GetFormattedValue(const std::string& text, std::string& result)
+namespace {
+
+// GetFormattedValue of `text`, resolved through `name` when it is given
+// (the same text worked out earlier).
+void FormatExpression(TznReport& report, const std::string& text, const TExpressionName* name, std::string& result)
 {
     if (BuildFailed)
         return;
     try {
         Variant value;
-        ResolveIdentifier(text, nullptr, value);
+        if (name)
+            report.ResolveIdentifier(*name, value);
+        else
+            report.ResolveIdentifier(text, nullptr, value);
         if (value.isEmpty())
             EvaluateExpression(text, value);
         // A function that failed inside has recorded the build error; its
@@ -47,6 +54,18 @@ void TznReport::GetFormattedValue(const std::string& text, std::string& result)
     } catch (const Exception& error) {
         SetBuildError("Errore. " + error.message());
     }
+}
+
+} // namespace
+
+void TznReport::GetFormattedValue(const std::string& text, std::string& result)
+{
+    FormatExpression(*this, text, nullptr, result);
+}
+
+void TznReport::GetFormattedValue(const TExpressionName& text, std::string& result)
+{
+    FormatExpression(*this, text.Text, &text, result);
 }
 
 void TznReport::FetchBlobField(TStringList& lines, TznView& view)

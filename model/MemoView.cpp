@@ -128,7 +128,7 @@ TBracketLine SplitBracketLine(const std::string& line)
         if (stop == i)
             break;
         split.Literals.push_back(line.substr(literalStart, static_cast<size_t>(start - 1) - literalStart));
-        split.Expressions.push_back(std::move(expression));
+        split.Expressions.emplace_back(std::move(expression));
         // The text after the bracket is scanned on; an inserted value never is.
         literalStart = static_cast<size_t>(stop);
         i = stop + 1;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "model/NameLookup.h"
 #include "model/View.h"
 #include "platform/Font.h"
 #include "platform/GraphicsTypes.h"
@@ -83,7 +84,7 @@ void ExtractBracketExpression(const std::string& s, int& start, int& stop, std::
 struct TBracketLine {
     std::string Source;
     std::vector<std::string> Literals;
-    std::vector<std::string> Expressions;
+    std::vector<TExpressionName> Expressions;
 };
 
 TBracketLine SplitBracketLine(const std::string& line);

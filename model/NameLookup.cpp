@@ -1,6 +1,7 @@
 #include "model/NameLookup.h"
 
 #include <typeinfo>
+#include <utility>
 
 #include "model/DataSource.h"
 #include "model/EngineState.h"
@@ -127,7 +128,24 @@ void ResolveFieldReference(const std::string& name, TDataSet*& dataSet, TField*&
         dataSet = AsDataSet(top->FindComponent(rest));
 }
 
-void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& field)
+std::string TrimName(std::string_view name)
+{
+    size_t begin = 0;
+    size_t end = name.size();
+    while (begin < end && static_cast<unsigned char>(name[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(name[end - 1]) <= 32)
+        --end;
+    return std::string(name.substr(begin, end - begin));
+}
+
+TExpressionName::TExpressionName(std::string text)
+    : Text(std::move(text)), Trimmed(TrimName(Text)), Upper(UpperCase(Trimmed))
+{
+}
+
+void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& field,
+                        const TExpressionName* remembered)
 {
     if (name.find('.') != std::string::npos && !(!name.empty() && name.front() == '"')) {
         ResolveFieldReference(name, dataSet, field);
@@ -153,7 +171,16 @@ void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& fi
         dataSet = source->GetDataSet();
     if (!dataSet)
         return;
+    if (remembered && remembered->FieldDataSet == dataSet && remembered->FieldsStamp == dataSet->FieldsStamp()) {
+        field = remembered->Field;
+        return;
+    }
     field = dataSet->FindField(WithoutQuotes(name));
+    if (remembered) {
+        remembered->FieldDataSet = dataSet;
+        remembered->FieldsStamp = dataSet->FieldsStamp();
+        remembered->Field = field;
+    }
 }
 
 uint8_t FieldBandKind(uint8_t parentBandKind)

@@ -50,6 +50,12 @@ Variant ToStoredForm(const Variant& value, TFieldType type)
     }
 }
 
+uint64_t NextFieldsStamp()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 } // namespace
 
 bool IsBlobFieldType(TFieldType type) { return type >= ftBlob && type <= ftTypedBinary; }
@@ -156,7 +162,7 @@ std::string TField::BlobBytes() const
 
 // ---------------------------------------------------------------- TDataSet
 
-TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner), fieldsStamp_(NextFieldsStamp()) {}
 
 TDataSet::~TDataSet() = default;
 
@@ -296,6 +302,7 @@ TField* TDataSet::DefineField(const std::string& name, TFieldType type)
     if (FindField(name))
         throw Exception("Duplicate field name '" + name + "'");
     fields_.push_back(std::unique_ptr<TField>(new TField(this, name, type, FieldCount())));
+    fieldsStamp_ = NextFieldsStamp();
     return fields_.back().get();
 }
 

@@ -154,6 +154,27 @@ TEST_F(ChangesDuringBuildTest, AFieldIsReadFromTheDataSetNowBehindTheBandsSource
     EXPECT_EQ(Prepared(), "Anna|Elena|Fabio");
 }
 
+TEST_F(ChangesDuringBuildTest, ADataSetMadeAnewInPlaceOfTheWalkedOneIsReadAtOnce)
+{
+    // Made right after the walked one is freed (so quite likely where it
+    // was), with its fields in another order.
+    TznMemoView& text = Text("[Nome]");
+    AfterFirstRecord(text, [this] {
+        delete customers;
+        customers = nullptr;
+        auto* renewed = new TMemDataSet(t.form);
+        renewed->SetName("Clienti");
+        renewed->AddField("Importo", ftFloat);
+        renewed->AddField("Citta", ftString);
+        renewed->AddField("Nome", ftString);
+        for (const char* name : {"Gino", "Ilaria", "Luca"})
+            renewed->AppendRecord({1.0, "Como", name});
+        renewed->Open();
+        source->SetDataSet(renewed);
+    });
+    EXPECT_EQ(Prepared(), "Anna|Ilaria|Luca");
+}
+
 TEST_F(ChangesDuringBuildTest, ANewDisplayFormatAppliesAtOnce)
 {
     TznMemoView& text = Text("[Importo]");
