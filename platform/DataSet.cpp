@@ -93,20 +93,27 @@ bool TField::IsBooleanField() const { return dataType_ == ftBoolean; }
 
 const Variant& TField::StoredValue() const { return dataSet_->CurrentValue(index_); }
 
-bool TField::IsNull() const
+namespace {
+
+// Whether the stored value v of the field reads as null.
+bool StoredNull(const TField& field, const Variant& v)
 {
-    const Variant& v = StoredValue();
     if (v.isNull() || v.isEmpty())
         return true;
     // An empty BLOB counts as no BLOB.
-    return IsBlobField() && v.isString() && v.stringValue().empty();
+    return field.IsBlobField() && v.isString() && v.stringValue().empty();
 }
+
+} // namespace
+
+bool TField::IsNull() const { return StoredNull(*this, StoredValue()); }
 
 Variant TField::Value() const
 {
-    if (IsNull())
-        return Variant::Null();
+    // The stored value is looked up once: every text of every record asks.
     const Variant& v = StoredValue();
+    if (StoredNull(*this, v))
+        return Variant::Null();
     if (IsBinaryType(dataType_) && v.isString())
         return DecodeAnsi(v.stringValue());
     return v;
