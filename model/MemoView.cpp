@@ -155,23 +155,37 @@ std::string TznMemoView::Expand(const TBracketLine& line)
 
 void TznMemoView::ExpandLine(std::string& line) { line = Expand(SplitBracketLine(line)); }
 
-std::shared_ptr<const TBracketLine> TznMemoView::BracketLine(int index)
+const TBracketLine& TznMemoView::BracketLine(int index)
 {
     const std::string& text = Memo.Strings(index);
     if (bracketLines_.size() < static_cast<size_t>(Memo.Count()))
         bracketLines_.resize(static_cast<size_t>(Memo.Count()));
-    std::shared_ptr<const TBracketLine>& split = bracketLines_[static_cast<size_t>(index)];
-    if (!split || split->Source != text)
-        split = std::make_shared<const TBracketLine>(SplitBracketLine(text));
-    return split;
+    std::unique_ptr<TBracketLine>& split = bracketLines_[static_cast<size_t>(index)];
+    if (!split || split->Source != text) {
+        auto fresh = std::make_unique<TBracketLine>(SplitBracketLine(text));
+        if (split && expanding_ > 0)
+            replacedLines_.push_back(std::move(split));
+        split = std::move(fresh);
+    }
+    return *split;
 }
 
 void TznMemoView::ExpandMemo()
 {
+    struct Expanding {
+        explicit Expanding(TznMemoView& view) : view_(view) { ++view_.expanding_; }
+        ~Expanding()
+        {
+            if (--view_.expanding_ == 0)
+                view_.replacedLines_.clear();
+        }
+        TznMemoView& view_;
+    } expanding(*this);
+
     DisplayLines.Clear();
     for (int i = 0; i < Memo.Count(); ++i) {
         if (DocumentMode)
-            DisplayLines.Add(Expand(*BracketLine(i)));
+            DisplayLines.Add(Expand(BracketLine(i)));
         else
             DisplayLines.Add(Memo.Strings(i));
     }

@@ -145,16 +145,19 @@ public:
 
 private:
     // The split of Memo line `index`, split again when the line changed.
-    std::shared_ptr<const TBracketLine> BracketLine(int index);
+    const TBracketLine& BracketLine(int index);
     // The line with each expression replaced by its formatted value.
     static std::string Expand(const TBracketLine& line);
 
     void drawLine(const std::string& s, int64_t y, int32_t lineHeight, const TRect& clip);
 
     // The last split of each Memo line, so that the brackets of a text are
-    // not looked for again for every record. Shared, so that a line still
-    // being expanded survives a handler that makes its text change.
-    std::vector<std::shared_ptr<const TBracketLine>> bracketLines_;
+    // not looked for again for every record. A split replaced while an
+    // expansion runs (a handler changed the text) is kept until the
+    // outermost expansion ends, since the expansion may still be reading it.
+    std::vector<std::unique_ptr<TBracketLine>> bracketLines_;
+    std::vector<std::unique_ptr<TBracketLine>> replacedLines_;
+    int expanding_ = 0;
     void drawRotatedLine(const std::string& s, int64_t x, int32_t lineHeight, const TRect& clip);
 };
 

@@ -107,6 +107,29 @@ TEST_F(ChangesDuringBuildTest, ANewTextOfTheObjectIsExpandedAtOnce)
     EXPECT_EQ(Prepared(), "Anna|Pisa (2)|Bari (3)");
 }
 
+TEST_F(ChangesDuringBuildTest, ATextChangedAndExpandedAgainInsideItsOwnExpansionKeepsBothExpansionsWhole)
+{
+    // While the first record's text is drawn. The outer expansion goes on
+    // with the text it began with and adds its line after the ones the
+    // inner expansion made.
+    for (const char* name : {"A", "B"})
+        r.Values->SetName(r.Values->AddValue(), name);
+    TznMemoView& text = t.AddMemo(t.Page(0), 100, 100, "[A] [B]", 0, 200, 40);
+    bool drawing = false;
+    bool changed = false;
+    r.OnDrawObject = [&](TznView* view) { drawing = drawing || view == &text; };
+    r.OnGetValue = [&](const std::string& name, Variant& value) {
+        value = "<" + name + ">";
+        if (name == "A" && drawing && !changed) {
+            changed = true;
+            text.Memo.Clear();
+            text.Memo.Add("x[B]y");
+            text.ExpandMemo();
+        }
+    };
+    EXPECT_EQ(Prepared(), "x<B>y|<A> <B>|x<B>y|x<B>y");
+}
+
 TEST_F(ChangesDuringBuildTest, AReportValueTakesItsNewFieldAtOnce)
 {
     TznValue& value = FieldValue("Cliente", "Form1.Clienti", "Nome");
