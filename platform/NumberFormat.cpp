@@ -70,7 +70,7 @@ DecimalRec FromCurrency(int64_t value)
 
 // Keeps at most `precision` significant digits and at most `decimals`
 // digits after the point, rounding halves away from zero.
-DecimalRec Rounded(DecimalRec rec, int precision, int decimals)
+DecimalRec Rounded(const DecimalRec& rec, int precision, int decimals)
 {
     if (rec.IsZero())
         return rec;
@@ -81,22 +81,25 @@ DecimalRec Rounded(DecimalRec rec, int precision, int decimals)
         return rec;
     if (count < 0)
         return {};
-    const bool up = rec.digits[static_cast<size_t>(count)] >= '5';
-    rec.digits.resize(static_cast<size_t>(count));
-    if (up) {
-        while (!rec.digits.empty() && rec.digits.back() == '9')
-            rec.digits.pop_back();
-        if (rec.digits.empty()) {
-            rec.digits = "1";
-            ++rec.exponent;
+    // Only the digits kept are copied.
+    DecimalRec out;
+    out.negative = rec.negative;
+    out.exponent = rec.exponent;
+    out.digits.assign(rec.digits, 0, static_cast<size_t>(count));
+    if (rec.digits[static_cast<size_t>(count)] >= '5') {
+        while (!out.digits.empty() && out.digits.back() == '9')
+            out.digits.pop_back();
+        if (out.digits.empty()) {
+            out.digits = "1";
+            ++out.exponent;
         } else {
-            ++rec.digits.back();
+            ++out.digits.back();
         }
     }
-    StripTrailingZeros(rec.digits);
-    if (rec.digits.empty())
+    StripTrailingZeros(out.digits);
+    if (out.digits.empty())
         return {};
-    return rec;
+    return out;
 }
 
 int Clamp(int value, int low, int high)
@@ -205,19 +208,41 @@ std::string ExponentText(const DecimalRec& raw, int precision, int minExpDigits)
     return out;
 }
 
-// The unsigned number of the fixed forms: integer part (at least "0"), then
-// the decimal separator and exactly `decimals` digits when decimals > 0.
+// The unsigned number of the fixed forms, appended to out: integer part
+// (at least "0"), then the decimal separator and exactly `decimals` digits
+// when decimals > 0.
+void AppendFixedDigits(std::string& out, const DecimalRec& rec, int decimals, bool grouped)
+{
+    if (grouped) {
+        const std::string integer = IntegerDigits(rec);
+        out += Grouped(integer.empty() ? std::string("0") : integer);
+    } else if (rec.exponent <= 0) {
+        out += '0';
+    } else {
+        const size_t n = static_cast<size_t>(rec.exponent);
+        const size_t have = n < rec.digits.size() ? n : rec.digits.size();
+        out.append(rec.digits, 0, have);
+        out.append(n - have, '0');
+    }
+    if (decimals > 0) {
+        out += formatSettings().DecimalSeparator;
+        const size_t fractionStart = out.size();
+        if (!rec.IsZero()) {
+            if (rec.exponent < 0) {
+                out.append(static_cast<size_t>(-rec.exponent), '0');
+                out += rec.digits;
+            } else if (rec.exponent < static_cast<int>(rec.digits.size())) {
+                out.append(rec.digits, static_cast<size_t>(rec.exponent), std::string::npos);
+            }
+        }
+        out.resize(fractionStart + static_cast<size_t>(decimals), '0');
+    }
+}
+
 std::string FixedDigits(const DecimalRec& rec, int decimals, bool grouped)
 {
-    std::string integer = IntegerDigits(rec);
-    if (integer.empty())
-        integer = "0";
-    std::string out = grouped ? Grouped(integer) : integer;
-    if (decimals > 0) {
-        std::string fraction = FractionDigits(rec);
-        fraction.resize(static_cast<size_t>(decimals), '0');
-        out += formatSettings().DecimalSeparator + fraction;
-    }
+    std::string out;
+    AppendFixedDigits(out, rec, decimals, grouped);
     return out;
 }
 
@@ -266,8 +291,9 @@ std::string DecimalToText(const DecimalRec& raw, FloatFormat format, int precisi
         const DecimalRec rec = Rounded(raw, precision, decimals);
         if (rec.exponent > precision)
             return GeneralText(raw, precision, Clamp(digits, 0, 4));
-        const std::string number = FixedDigits(rec, decimals, format == FloatFormat::ffNumber);
-        return rec.negative ? "-" + number : number;
+        std::string text = rec.negative ? "-" : "";
+        AppendFixedDigits(text, rec, decimals, format == FloatFormat::ffNumber);
+        return text;
     }
     case FloatFormat::ffCurrency: {
         const int decimals = Clamp(digits, 0, 18);
