@@ -135,7 +135,9 @@ void TznEMFPages::AddPage(const TznPage& templatePage)
     // only when it is shown or printed on its scaled paper.
     page->Metafile->SetWidth(RoundToInt32(metrics.Width * sx));
     page->Metafile->SetHeight(RoundToInt32(metrics.Height * sy));
-    page->Canvas = std::make_unique<TMetafileCanvas>(*page->Metafile);
+    // Pages of one report are much alike: the page before gives the size to reserve.
+    const size_t expectedBytes = List.empty() || !List.back()->Metafile ? 0 : List.back()->Metafile->Bytes().size();
+    page->Canvas = std::make_unique<TMetafileCanvas>(*page->Metafile, expectedBytes);
     if (PageCharset != 1)
         page->Canvas->Font().SetCharset(PageCharset);
 

@@ -11,6 +11,7 @@
 #include "export/ProgressFilterForm.h"
 #include "model/EngineState.h"
 #include "model/Report.h"
+#include "platform/Codec.h"
 #include "platform/EmfRecords.h"
 #include "platform/Exception.h"
 #include "platform/Font.h"
@@ -44,9 +45,9 @@ public:
     {
         FreeExportItems();
         delete ExportItems;
+        // Kept in the order of the items' keys by CollectTextRecord, which
+        // compares the places themselves rather than their key texts.
         ExportItems = new TStringList();
-        ExportItems->SetSorted(true);
-        ExportItems->SetDuplicates(Duplicates::dupIgnore);
     }
     ~ExportItemsScope()
     {
@@ -100,22 +101,62 @@ std::string FilterDescription(const TznExportFilterClass& filterClass)
 
 std::string ExportItemKey(int32_t y, int32_t x) { return PadNumber(y) + PadNumber(x); }
 
+int CompareExportPlaces(int32_t y1, int32_t x1, int32_t y2, int32_t x2)
+{
+    // Keys of places without a negative coordinate are twenty digits:
+    // their text order is the order of y, then x.
+    if (y1 >= 0 && x1 >= 0 && y2 >= 0 && x2 >= 0) {
+        if (y1 != y2)
+            return y1 < y2 ? -1 : 1;
+        return x1 == x2 ? 0 : (x1 < x2 ? -1 : 1);
+    }
+    return CompareText(ExportItemKey(y1, x1), ExportItemKey(y2, x2));
+}
+
 bool CollectTextRecord(const emf::Record& record, const emf::DcState& state)
 {
     if (record.type != emf::EMR_EXTTEXTOUTA && record.type != emf::EMR_EXTTEXTOUTW)
         return true;
     if (!ExportItems)
         return true;
-    const std::optional<emf::TextRecord> text = emf::ReadTextRecord(record);
-    const std::optional<std::string> chars = emf::RecordText(record);
+    std::optional<std::string> chars = emf::RecordText(record);
     // A text record whose string runs past the record carries no text to pass on.
-    if (!text || !chars)
+    if (!chars)
+        return true;
+
+    // The reference point (ptlReference); the items arrive mostly in reading
+    // order: the end of the list is tried first.
+    const int32_t x = record.i32(36);
+    const int32_t y = record.i32(40);
+    auto compareWith = [&](int index) {
+        const Rec& other = *ExportItems->ObjectAs<Rec>(index);
+        return CompareExportPlaces(y, x, other.Y, other.X);
+    };
+    int low = 0;
+    int high = ExportItems->Count();
+    if (high > 0) {
+        const int last = compareWith(high - 1);
+        if (last == 0)
+            return true; // the first text drawn at this point wins
+        if (last > 0)
+            low = high;
+        else
+            --high;
+    }
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (compareWith(middle) > 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low < ExportItems->Count() && compareWith(low) == 0)
         return true;
 
     auto item = std::make_unique<Rec>();
-    item->X = text->reference.X;
-    item->Y = text->reference.Y;
-    item->Text = *chars;
+    item->X = x;
+    item->Y = y;
+    item->Text = std::move(*chars);
     item->FontName = state.font.FaceName;
     item->FontHeight = state.font.Height;
     if (state.font.Weight == 700)
@@ -125,12 +166,7 @@ bool CollectTextRecord(const emf::Record& record, const emf::DcState& state)
     if (state.font.Underline)
         item->FontStyle |= fsUnderline;
     item->Color = static_cast<int32_t>(state.textColor & 0xFFFFFF);
-
-    const std::string key = ExportItemKey(item->Y, item->X);
-    int index = 0;
-    if (ExportItems->Find(key, index))
-        return true; // the first text drawn at this point wins
-    ExportItems->AddObject(key, item.get());
+    ExportItems->InsertObject(low, std::string(), item.get());
     item.release();
     return true;
 }
@@ -214,7 +250,7 @@ void TznReport::RunExport(TProgressFilterForm*)
         if (filter)
             filter->FinishPage();
         if (ProgressFilterForm)
-            ProgressFilterForm->ProgressBar1->setValue(i + 1);
+            ProgressFilterForm->SetPosition(i + 1);
         ProcessMessages(); // where the dialog's cancel button acts
     }
     if (filter)

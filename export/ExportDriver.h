@@ -33,9 +33,15 @@ struct Rec {
 // text is not cut).
 std::string ExportItemKey(int32_t y, int32_t x);
 
+// The order of two items' places, as their keys compare as text (below 0:
+// the place y1, x1 comes first; 0: the same place), found from the numbers
+// themselves wherever the keys would be digits only.
+int CompareExportPlaces(int32_t y1, int32_t x1, int32_t y2, int32_t x2);
+
 // Takes one record of the page being exported, with the drawing state the
-// records before it set up: a text record becomes an item of ExportItems
-// unless its key is taken. Answers true (the walk goes on).
+// records before it set up: a text record becomes an item of ExportItems,
+// in the order of the keys, unless its key is taken. Answers true (the walk
+// goes on).
 bool CollectTextRecord(const emf::Record& record, const emf::DcState& state);
 
 } // namespace zn

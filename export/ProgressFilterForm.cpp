@@ -71,6 +71,8 @@ void TProgressFilterForm::WMStart()
     } catch (...) {
         ShowException(Exception("Errore sconosciuto durante l'esportazione"));
     }
+    // A dialog left open after an error shows the position reached.
+    ProgressBar1->setUpdatesEnabled(true);
 }
 
 void TProgressFilterForm::Close()
@@ -79,6 +81,17 @@ void TProgressFilterForm::Close()
         return;
     closing_ = true;
     done(QDialog::Rejected);
+}
+
+void TProgressFilterForm::SetPosition(int pagesDone)
+{
+    const bool paint = !painted_.isValid() || painted_.elapsed() >= RepaintIntervalMs ||
+                       pagesDone >= ProgressBar1->maximum();
+    // Turning updates back on schedules the paint of what was held back.
+    ProgressBar1->setUpdatesEnabled(paint);
+    ProgressBar1->setValue(pagesDone);
+    if (paint)
+        painted_.start();
 }
 
 void TProgressFilterForm::Button1Click()

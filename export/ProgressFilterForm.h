@@ -6,6 +6,7 @@
 // worker lets pending events through after every page, which is when the
 // cancel button (or Esc) can act. The worker ends the loop with Close.
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <functional>
 
@@ -26,6 +27,11 @@ public:
     void RunModal();
     // Ends the modal loop, as the worker does when it is done (not a cancel).
     void Close();
+    // Moves the progress bar to `pagesDone`. The bar always holds the
+    // position, but it is painted at most every RepaintIntervalMs (and at
+    // its end), so that a fast export is not spent painting it.
+    void SetPosition(int pagesDone);
+    static constexpr int RepaintIntervalMs = 50;
 
     // Sets ExportCancelled and closes the dialog with the Cancel result.
     void Button1Click();
@@ -47,6 +53,7 @@ private:
     void WMStart();
 
     bool closing_ = false; // Close or a cancel is closing the dialog
+    QElapsedTimer painted_; // since the bar was last painted; invalid before
 };
 
 } // namespace zn

@@ -61,6 +61,57 @@ std::string_view WithoutKey(const std::string& entry)
     return start == std::string::npos ? std::string_view() : std::string_view(entry).substr(start);
 }
 
+// Line entries (tab stops, text groups) compared as their whole texts
+// compare, without regard to case (then by their bytes when asked). An x
+// key of ten digits (x not negative) is compared as digits, which is what
+// the text comparison does with it.
+int CompareLineEntries(std::string_view a, std::string_view b, bool bytesBreakTies)
+{
+    constexpr size_t KeyLength = 10;
+    auto digitKey = [](std::string_view entry) {
+        if (entry.size() <= KeyLength)
+            return false;
+        for (size_t i = 0; i < KeyLength; ++i)
+            if (entry[i] < '0' || entry[i] > '9')
+                return false;
+        return true;
+    };
+    if (digitKey(a) && digitKey(b)) {
+        if (const int keys = a.compare(0, KeyLength, b, 0, KeyLength); keys != 0)
+            return keys < 0 ? -1 : 1;
+        a.remove_prefix(KeyLength);
+        b.remove_prefix(KeyLength);
+    }
+    const int ignoringCase = CompareText(a, b);
+    return ignoringCase != 0 || !bytesBreakTies ? ignoringCase : CompareStr(a, b);
+}
+
+// The place of entry in a line list ordered by CompareLineEntries, or -1
+// when an equal entry is there.
+int LineEntryPlace(const TStringList& list, const std::string& entry, bool bytesBreakTies)
+{
+    auto compare = [&](int index) { return CompareLineEntries(list.Strings(index), entry, bytesBreakTies); };
+    int low = 0;
+    int high = list.Count();
+    // A line's texts mostly come from left to right: the end first.
+    if (high > 0) {
+        const int last = compare(high - 1);
+        if (last == 0)
+            return -1;
+        if (last < 0)
+            return high;
+        --high;
+    }
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (compare(middle) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < list.Count() && compare(low) == 0 ? -1 : low;
+}
+
 void AppendUnicodeUnit(std::string& out, uint32_t unit)
 {
     const int32_t signedUnit = unit > 0x7FFF ? static_cast<int32_t>(unit) - 0x10000 : static_cast<int32_t>(unit);
@@ -77,8 +128,7 @@ TznRichExportFilter::TznRichExportFilter(TStream* stream)
       Cells(std::make_unique<TStringList>())
 {
     Fonts->Add("Arial");
-    TabStops->SetSorted(true);
-    // Cells is kept in order by AddCell.
+    // TabStops and Cells are kept in order by WriteText and AddCell.
 }
 
 TznRichExportFilter::~TznRichExportFilter()
@@ -165,7 +215,10 @@ void TznRichExportFilter::WriteText(int32_t x, int32_t y, const std::string& tex
     }
 
     const std::string key = PadNumber(x);
-    TabStops->Add(key + "\\tx" + std::to_string(PixelsToTwips(x) - MarginLeft));
+    // One tab stop per x, in the order of the entries as texts (case ignored).
+    const std::string tabStop = key + "\\tx" + std::to_string(PixelsToTwips(x) - MarginLeft);
+    if (const int place = LineEntryPlace(*TabStops, tabStop, false); place >= 0)
+        TabStops->Insert(place, tabStop);
     AddCell(key + "{\\tab" + FormatCodes(font) + " " + RtfText(text) + "}");
 }
 
@@ -173,22 +226,8 @@ void TznRichExportFilter::AddCell(const std::string& cell)
 {
     // Ordered by the whole text without regard to case; two groups that
     // differ only in case are both kept (by their bytes), an equal one once.
-    auto compare = [&cell](const std::string& entry) {
-        const int ignoringCase = CompareText(entry, cell);
-        return ignoringCase != 0 ? ignoringCase : CompareStr(entry, cell);
-    };
-    int low = 0;
-    int high = Cells->Count();
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (compare(Cells->Strings(middle)) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    if (low < Cells->Count() && compare(Cells->Strings(low)) == 0)
-        return;
-    Cells->Insert(low, cell);
+    if (const int place = LineEntryPlace(*Cells, cell, true); place >= 0)
+        Cells->Insert(place, cell);
 }
 
 void TznRichExportFilter::FinishPage() { FlushLine(); }
@@ -296,7 +335,7 @@ void TznRichExportFilter::Close()
 
 int32_t TextLineHeight(const TFont& font)
 {
-    const TTextMetric& metric = FontMetricsRegistry::get(font.LogFont())->textMetric();
+    const TTextMetric& metric = font.Metrics()->textMetric();
     return metric.Height + metric.ExternalLeading;
 }
 

@@ -175,7 +175,7 @@ void TznMemoView::WrapMemo()
         SplitLineBreaks(DisplayLines);
 
     if ((Flags & mfAutoWidth) && DocumentMode) {
-        const auto metrics = canvas.CurrentFontMetrics();
+        const auto& metrics = canvas.CurrentFontMetrics();
         int64_t widest = 0;
         for (int i = 0; i < DisplayLines.Count(); ++i)
             widest = std::max<int64_t>(widest, metrics->textWidth(DisplayLines.Strings(i)));
@@ -206,7 +206,7 @@ void TznMemoView::WrapMemo()
             Height = MemoTextSize;
         LineHeight = lh;
     }
-    DisplayLines.Assign(out);
+    DisplayLines.Swap(out); // the scratch list keeps nothing anyone reads
 }
 
 // Geometry below is summed in 64 bits: coordinates of a damaged file may be
@@ -215,7 +215,7 @@ void TznMemoView::WrapMemo()
 void TznMemoView::drawLine(const std::string& s, int64_t y, int32_t lineHeight, const TRect& clip)
 {
     TCanvas& canvas = *Canvas;
-    const auto metrics = canvas.CurrentFontMetrics();
+    const auto& metrics = canvas.CurrentFontMetrics();
     const int64_t width = metrics->textWidth(s);
     const int64_t left = X;
     const int64_t boxWidth = Width;
@@ -243,7 +243,7 @@ void TznMemoView::drawLine(const std::string& s, int64_t y, int32_t lineHeight, 
 void TznMemoView::drawRotatedLine(const std::string& s, int64_t x, int32_t lineHeight, const TRect& clip)
 {
     TCanvas& canvas = *Canvas;
-    const auto metrics = canvas.CurrentFontMetrics();
+    const auto& metrics = canvas.CurrentFontMetrics();
     const int64_t width = metrics->textWidth(s);
     const int64_t top = Y;
     const int64_t boxHeight = Height;

@@ -126,9 +126,20 @@ void TCanvas::needFont()
     selectedFont_ = font_.LogFont();
     ownFont_ = false;
     realizeFont(selectedFont_);
-    metrics_ = FontMetricsRegistry::get(selectedFont_);
+    metrics_ = font_.Metrics();
+    metricsGeneration_ = FontMetricsRegistry::generation();
     SetTextColor(ColorToRGB(font_.Color()));
     fontValid_ = true;
+}
+
+const std::shared_ptr<const FontMetrics>& TCanvas::selectedMetrics()
+{
+    const uint64_t generation = FontMetricsRegistry::generation();
+    if (metricsGeneration_ != generation) {
+        metrics_ = ownFont_ ? FontMetricsRegistry::get(selectedFont_) : font_.Metrics();
+        metricsGeneration_ = generation;
+    }
+    return metrics_;
 }
 
 void TCanvas::needPen()
@@ -189,13 +200,27 @@ namespace {
 void buildText(const std::string& text, std::span<const int32_t> dx, const FontMetrics& metrics, std::u16string& units,
                std::vector<int32_t>& advances)
 {
-    const std::u32string points = unicode::Utf8ToCodePoints(text);
+    // Plain ASCII, the common case: one unit and one advance per byte.
+    const size_t n = text.size();
+    size_t ascii = 0;
+    while (ascii < n && static_cast<unsigned char>(text[ascii]) < 0x80)
+        ++ascii;
+    if (ascii == n) {
+        units.resize(n);
+        advances.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const auto ch = static_cast<unsigned char>(text[i]);
+            units[i] = static_cast<char16_t>(ch);
+            advances[i] = i < dx.size() ? dx[i] : metrics.charWidth(ch);
+        }
+        return;
+    }
     units.clear();
     advances.clear();
-    units.reserve(points.size());
-    advances.reserve(points.size());
-    for (size_t i = 0; i < points.size(); ++i) {
-        const char32_t cp = points[i];
+    size_t pos = 0;
+    for (size_t i = 0; pos < text.size(); ++i) {
+        char32_t cp = 0;
+        unicode::NextUtf8(text, pos, cp);
         unicode::AppendUtf16(units, cp);
         // A surrogate pair carries the advance on its first unit.
         advances.push_back(i < dx.size() ? dx[i] : metrics.charWidth(cp));
@@ -210,12 +235,10 @@ void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
 {
     needFont();
     needBrush();
-    std::u16string units;
-    std::vector<int32_t> advances;
-    buildText(text, {}, *metrics_, units, advances);
-    deviceText(x, y, 0, nullptr, units, advances);
+    buildText(text, {}, *selectedMetrics(), units_, advances_);
+    deviceText(x, y, 0, nullptr, units_, advances_);
     int32_t width = 0;
-    for (int32_t a : advances)
+    for (int32_t a : advances_)
         width += a;
     penPos_ = {x + width, y};
 }
@@ -233,25 +256,16 @@ void TCanvas::ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* re
 {
     needFont();
     needBrush();
-    std::u16string units;
-    std::vector<int32_t> advances;
-    buildText(text, dx, *metrics_, units, advances);
-    deviceText(x, y, options & (ETO_OPAQUE | ETO_CLIPPED), rect, units, advances);
+    buildText(text, dx, *selectedMetrics(), units_, advances_);
+    deviceText(x, y, options & (ETO_OPAQUE | ETO_CLIPPED), rect, units_, advances_);
 }
 
-std::shared_ptr<const FontMetrics> TCanvas::CurrentFontMetrics()
+const std::shared_ptr<const FontMetrics>& TCanvas::CurrentFontMetrics()
 {
-    if (fontValid_ && metrics_)
-        return metrics_;
-    return FontMetricsRegistry::get(font_.LogFont());
+    return fontValid_ ? selectedMetrics() : font_.Metrics();
 }
 
-const TTextMetric& TCanvas::TextMetrics()
-{
-    if (!(fontValid_ && metrics_))
-        metrics_ = FontMetricsRegistry::get(fontValid_ ? selectedFont_ : font_.LogFont());
-    return metrics_->textMetric();
-}
+const TTextMetric& TCanvas::TextMetrics() { return CurrentFontMetrics()->textMetric(); }
 
 int32_t TCanvas::TextWidth(const std::string& text) { return CurrentFontMetrics()->textWidth(text); }
 
@@ -259,8 +273,8 @@ int32_t TCanvas::TextHeight(const std::string& /*text*/) { return CurrentFontMet
 
 TSize TCanvas::TextExtent(const std::string& text)
 {
-    auto metrics = CurrentFontMetrics();
-    return {metrics->textWidth(text), metrics->textMetric().Height};
+    const FontMetrics& metrics = *CurrentFontMetrics();
+    return {metrics.textWidth(text), metrics.textMetric().Height};
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, const TGraphic& graphic)
@@ -383,6 +397,7 @@ void TCanvas::SelectFont(const TLogFont& font)
     selectedFont_ = font;
     realizeFont(font);
     metrics_ = FontMetricsRegistry::get(font);
+    metricsGeneration_ = FontMetricsRegistry::generation();
     ownFont_ = true;
     fontValid_ = true;
 }

@@ -118,9 +118,9 @@ public:
     int32_t TextHeight(const std::string& text);
     TSize TextExtent(const std::string& text);
     // The metrics of the font selected for text (the canvas font, or the
-    // font selected with SelectFont).
+    // font selected with SelectFont); valid until the font changes.
     const TTextMetric& TextMetrics();
-    std::shared_ptr<const FontMetrics> CurrentFontMetrics();
+    const std::shared_ptr<const FontMetrics>& CurrentFontMetrics();
 
     void Draw(int32_t x, int32_t y, const TGraphic& graphic);
     void StretchDraw(const TRect& dest, const TGraphic& graphic);
@@ -186,6 +186,9 @@ protected:
 
     const DeviceState& deviceState() const { return dc_; }
     const TLogFont& selectedLogFont() const { return selectedFont_; }
+    // The metrics of the font realised for text (after a drawing call has
+    // realised it).
+    const std::shared_ptr<const FontMetrics>& selectedMetrics();
     // Marks everything unrealised (after the back end lost its state).
     void invalidateAll();
 
@@ -203,7 +206,11 @@ private:
     bool brushValid_ = false;
     bool ownFont_ = false;        // a SelectFont font is selected
     TLogFont selectedFont_;       // the font realised for text
-    std::shared_ptr<const FontMetrics> metrics_;
+    std::shared_ptr<const FontMetrics> metrics_;  // of selectedFont_ while fontValid_
+    uint64_t metricsGeneration_ = 0;              // the registry's generation metrics_ came from
+    // Scratch of the text calls, kept so that a text costs no allocation.
+    std::u16string units_;
+    std::vector<int32_t> advances_;
     TPoint penPos_;
     std::optional<TPoint> devicePos_;
     DeviceState dc_;

@@ -123,6 +123,8 @@ int CompareText(std::string_view a, std::string_view b)
 {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
         const auto ca = static_cast<unsigned char>(UpperAscii(a[i]));
         const auto cb = static_cast<unsigned char>(UpperAscii(b[i]));
         if (ca != cb)

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <numbers>
 
@@ -23,14 +22,6 @@ namespace {
 constexpr uint32_t PATCOPY = 0x00F00021;
 constexpr uint32_t SRCCOPY = 0x00CC0020;
 constexpr size_t HeaderSize = 108;
-
-U_COLORREF cref(uint32_t rgb)
-{
-    U_COLORREF c;
-    static_assert(sizeof c == 4);
-    std::memcpy(&c, &rgb, 4);
-    return c;
-}
 
 U_RECTL rectl(const TRect& r) { return U_RECTL{r.Left, r.Top, r.Right, r.Bottom}; }
 
@@ -65,17 +56,46 @@ TRect unite(const TRect& a, const TRect& b)
     return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
 }
 
+// Little-endian fields of a record being written (the host is little-endian,
+// as the EMF layout is).
 template <typename T>
-void appendKey(std::vector<uint8_t>& key, const T& value)
+void put(uint8_t* record, size_t offset, T value)
 {
-    const auto* p = reinterpret_cast<const uint8_t*>(&value);
-    key.insert(key.end(), p, p + sizeof(T));
+    static_assert(sizeof(T) == 4);
+    std::memcpy(record + offset, &value, 4);
 }
+
+void putRect(uint8_t* record, size_t offset, const TRect& r)
+{
+    put(record, offset, r.Left);
+    put(record, offset + 4, r.Top);
+    put(record, offset + 8, r.Right);
+    put(record, offset + 12, r.Bottom);
+}
+
+uint64_t pack(uint32_t low, uint32_t high) { return uint64_t{low} | (uint64_t{high} << 32); }
+
+uint32_t padded4(size_t bytes) { return static_cast<uint32_t>((bytes + 3) & ~size_t{3}); }
+
+// Sizes of the records written here (EMF layout).
+constexpr uint32_t FontRecordSize = 104;   // EMR_EXTCREATEFONTINDIRECTW with a LOGFONTW only
+constexpr uint32_t PenRecordSize = 28;     // EMR_CREATEPEN
+constexpr uint32_t BrushRecordSize = 24;   // EMR_CREATEBRUSHINDIRECT
+constexpr uint32_t BitBltRecordSize = 100; // EMR_BITBLT without a source bitmap
+constexpr uint32_t TextRecordFixed = 76;   // EMR_EXTTEXTOUTW up to its string
+constexpr size_t FaceNameUnits = 32;       // LOGFONTW face name, NUL included
+
+// A page shrinks to its size when it closes with more than this spare.
+size_t SpareAllowed(size_t size) { return size / 32; }
 
 } // namespace
 
-TMetafileCanvas::TMetafileCanvas(TMetafile& metafile) : metafile_(metafile)
+TMetafileCanvas::TMetafileCanvas(TMetafile& metafile, size_t expectedBytes) : metafile_(metafile)
 {
+    // A little over the guess, so that a page like the one before it never
+    // needs a second buffer.
+    if (expectedBytes > 0)
+        bytes_.reserve(expectedBytes + SpareAllowed(expectedBytes) / 2);
     bytes_.assign(HeaderSize, 0);  // the header is written when the canvas closes
     records_ = 1;
     used_.assign(1, true);
@@ -90,6 +110,28 @@ TMetafileCanvas::~TMetafileCanvas()
     }
 }
 
+uint8_t* TMetafileCanvas::newRecord(uint32_t type, uint32_t size)
+{
+    const size_t at = bytes_.size();
+    bytes_.resize(at + size);
+    uint8_t* record = bytes_.data() + at;
+    put(record, 0, type);
+    put(record, 4, size);
+    ++records_;
+    return record;
+}
+
+void TMetafileCanvas::record1(uint32_t type, uint32_t value) { put(newRecord(type, 12), 8, value); }
+
+void TMetafileCanvas::record2(uint32_t type, int32_t a, int32_t b)
+{
+    uint8_t* record = newRecord(type, 16);
+    put(record, 8, a);
+    put(record, 12, b);
+}
+
+void TMetafileCanvas::recordRect(uint32_t type, const TRect& r) { putRect(newRecord(type, 24), 8, r); }
+
 void TMetafileCanvas::append(char* record)
 {
     if (!record)
@@ -100,8 +142,6 @@ void TMetafileCanvas::append(char* record)
     std::free(record);
     ++records_;
 }
-
-void TMetafileCanvas::appendSelect(uint32_t handle) { append(U_EMRSELECTOBJECT_set(handle)); }
 
 uint32_t TMetafileCanvas::newHandle()
 {
@@ -127,45 +167,53 @@ void TMetafileCanvas::release(uint32_t handle)
         deferredDeletes_.push_back(handle);
         return;
     }
-    append(U_EMRDELETEOBJECT_set(handle));
+    record1(U_EMR_DELETEOBJECT, handle);
     used_[handle] = false;
 }
 
-void TMetafileCanvas::select(Selection& slot, std::vector<uint8_t> key, const std::function<char*(uint32_t)>& create)
+void TMetafileCanvas::selectCreated(Selection& slot, uint32_t handle)
 {
-    if (slot.handle != 0 && key == slot.key)
-        return;  // the device already has this object
-    const uint32_t handle = newHandle();
-    append(create(handle));
-    appendSelect(handle);
+    record1(U_EMR_SELECTOBJECT, handle);
     const uint32_t old = slot.handle;
     slot.handle = handle;
-    slot.key = std::move(key);
     release(old);
 }
 
 void TMetafileCanvas::realizeFont(const TLogFont& font)
 {
-    std::vector<uint8_t> key;
-    appendKey(key, font.Height);
-    appendKey(key, font.Width);
-    appendKey(key, font.Escapement);
-    appendKey(key, font.Orientation);
-    appendKey(key, font.Weight);
+    if (font_.handle != 0 && font_.font == font)
+        return;  // the device already has this font
+    const uint32_t handle = newHandle();
+    uint8_t* record = newRecord(U_EMR_EXTCREATEFONTINDIRECTW, FontRecordSize);
+    put(record, 8, handle);
+    put(record, 12, font.Height);
+    put(record, 16, font.Width);
+    put(record, 20, font.Escapement);
+    put(record, 24, font.Orientation);
+    put(record, 28, font.Weight);
     const uint8_t flags[8] = {font.Italic, font.Underline, font.StrikeOut, font.CharSet,
                               font.OutPrecision, font.ClipPrecision, font.Quality, font.PitchAndFamily};
-    key.insert(key.end(), flags, flags + 8);
-    key.insert(key.end(), font.FaceName.begin(), font.FaceName.end());
-    select(font_, std::move(key), [&](uint32_t handle) {
-        std::u16string face = unicode::CodePointsToUtf16(unicode::Utf8ToCodePoints(font.FaceName));
-        face.resize(std::min<size_t>(face.size(), U_LF_FACESIZE - 1));
-        uint16_t faceName[U_LF_FACESIZE] = {};
-        std::copy(face.begin(), face.end(), faceName);
-        U_LOGFONT lf = logfont_set(font.Height, font.Width, font.Escapement, font.Orientation, font.Weight, font.Italic,
-                                   font.Underline, font.StrikeOut, font.CharSet, font.OutPrecision, font.ClipPrecision,
-                                   font.Quality, font.PitchAndFamily, faceName);
-        return U_EMREXTCREATEFONTINDIRECTW_set(handle, reinterpret_cast<const char*>(&lf), nullptr);
-    });
+    std::memcpy(record + 32, flags, sizeof flags);
+    // At most 31 UTF-16 units, the rest of the field zero.
+    size_t pos = 0;
+    size_t units = 0;
+    std::u16string unit;
+    while (pos < font.FaceName.size()) {
+        char32_t cp = 0;
+        unicode::NextUtf8(font.FaceName, pos, cp);
+        unit.clear();
+        unicode::AppendUtf16(unit, cp);
+        for (const char16_t u : unit) {
+            if (units == FaceNameUnits - 1)
+                break;
+            std::memcpy(record + 40 + units * 2, &u, 2);
+            ++units;
+        }
+        if (units == FaceNameUnits - 1)
+            break;
+    }
+    selectCreated(font_, handle);
+    font_.font = font;
 }
 
 void TMetafileCanvas::realizePen(const TPen& pen)
@@ -175,29 +223,39 @@ void TMetafileCanvas::realizePen(const TPen& pen)
     const int32_t width = pen.Width();
     penWidth_ = width;
     penNull_ = pen.Style() == TPenStyle::psClear;
-    std::vector<uint8_t> key;
-    appendKey(key, style);
-    appendKey(key, color);
-    appendKey(key, width);
-    select(pen_, std::move(key),
-           [&](uint32_t handle) { return U_EMRCREATEPEN_set(handle, logpen_set(style, U_POINT{width, 0}, cref(color))); });
+    const ObjectKey key{pack(style, color), static_cast<uint32_t>(width)};
+    if (pen_.handle != 0 && pen_.key == key)
+        return;
+    const uint32_t handle = newHandle();
+    uint8_t* record = newRecord(U_EMR_CREATEPEN, PenRecordSize);
+    put(record, 8, handle);
+    put(record, 12, style);
+    put(record, 16, width);  // the width as a point: x, then y = 0
+    put(record, 24, color);
+    selectCreated(pen_, handle);
+    pen_.key = key;
 }
 
 void TMetafileCanvas::realizeBrush(const TBrush& brush)
 {
+    // Pattern brushes and plain brushes are told apart by the key's first half.
+    constexpr uint32_t PlainKind = 1;
+    constexpr uint32_t PatternKind = 2;
     const uint32_t color = ColorToRGB(brush.Color());
-    std::vector<uint8_t> key;
     if (brush.Bitmap()) {
         const TBitmap* bitmap = brush.Bitmap().get();
-        appendKey(key, bitmap);
-        appendKey(key, bitmap->Width());
-        select(brush_, std::move(key), [&](uint32_t handle) {
-            std::vector<uint8_t> header = bitmap->DibHeader();
-            const std::vector<uint8_t> bits = bitmap->DibBits();
-            return U_EMRCREATEDIBPATTERNBRUSHPT_set(handle, U_DIB_RGB_COLORS, reinterpret_cast<PU_BITMAPINFO>(header.data()),
-                                                    static_cast<uint32_t>(bits.size()),
-                                                    reinterpret_cast<const char*>(bits.data()));
-        });
+        const ObjectKey key{pack(PatternKind, static_cast<uint32_t>(bitmap->Width())),
+                            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(bitmap))};
+        if (brush_.handle != 0 && brush_.key == key)
+            return;
+        const uint32_t handle = newHandle();
+        std::vector<uint8_t> header = bitmap->DibHeader();
+        const std::vector<uint8_t> bits = bitmap->DibBits();
+        append(U_EMRCREATEDIBPATTERNBRUSHPT_set(handle, U_DIB_RGB_COLORS, reinterpret_cast<PU_BITMAPINFO>(header.data()),
+                                                static_cast<uint32_t>(bits.size()),
+                                                reinterpret_cast<const char*>(bits.data())));
+        selectCreated(brush_, handle);
+        brush_.key = key;
         return;
     }
     uint32_t style = U_BS_SOLID;
@@ -210,26 +268,31 @@ void TMetafileCanvas::realizeBrush(const TBrush& brush)
         hatch = static_cast<uint32_t>(brush.Style()) - static_cast<uint32_t>(TBrushStyle::bsHorizontal);
         break;
     }
-    appendKey(key, style);
-    appendKey(key, color);
-    appendKey(key, hatch);
-    select(brush_, std::move(key), [&](uint32_t handle) {
-        return U_EMRCREATEBRUSHINDIRECT_set(handle, logbrush_set(style, cref(color), static_cast<int32_t>(hatch)));
-    });
+    const ObjectKey key{pack(PlainKind, style), pack(color, hatch)};
+    if (brush_.handle != 0 && brush_.key == key)
+        return;
+    const uint32_t handle = newHandle();
+    uint8_t* record = newRecord(U_EMR_CREATEBRUSHINDIRECT, BrushRecordSize);
+    put(record, 8, handle);
+    put(record, 12, style);
+    put(record, 16, color);
+    put(record, 20, hatch);
+    selectCreated(brush_, handle);
+    brush_.key = key;
 }
 
-void TMetafileCanvas::applyBkMode(int mode) { append(U_EMRSETBKMODE_set(static_cast<uint32_t>(mode))); }
-void TMetafileCanvas::applyBkColor(uint32_t rgb) { append(U_EMRSETBKCOLOR_set(cref(rgb))); }
-void TMetafileCanvas::applyTextColor(uint32_t rgb) { append(U_EMRSETTEXTCOLOR_set(cref(rgb))); }
-void TMetafileCanvas::applyTextAlign(uint32_t align) { append(U_EMRSETTEXTALIGN_set(align)); }
-void TMetafileCanvas::applyStretchMode(int mode) { append(U_EMRSETSTRETCHBLTMODE_set(static_cast<uint32_t>(mode))); }
+void TMetafileCanvas::applyBkMode(int mode) { record1(U_EMR_SETBKMODE, static_cast<uint32_t>(mode)); }
+void TMetafileCanvas::applyBkColor(uint32_t rgb) { record1(U_EMR_SETBKCOLOR, rgb); }
+void TMetafileCanvas::applyTextColor(uint32_t rgb) { record1(U_EMR_SETTEXTCOLOR, rgb); }
+void TMetafileCanvas::applyTextAlign(uint32_t align) { record1(U_EMR_SETTEXTALIGN, align); }
+void TMetafileCanvas::applyStretchMode(int mode) { record1(U_EMR_SETSTRETCHBLTMODE, static_cast<uint32_t>(mode)); }
 
-void TMetafileCanvas::deviceMoveTo(int32_t x, int32_t y) { append(U_EMRMOVETOEX_set(U_POINTL{x, y})); }
+void TMetafileCanvas::deviceMoveTo(int32_t x, int32_t y) { record2(U_EMR_MOVETOEX, x, y); }
 
 void TMetafileCanvas::deviceLineTo(int32_t x, int32_t y)
 {
     const TPoint from = PenPos();
-    append(U_EMRLINETO_set(U_POINTL{x, y}));
+    record2(U_EMR_LINETO, x, y);
     if (!penNull_) {
         const TRect box{std::min(from.X, x), std::min(from.Y, y), std::max(from.X, x), std::max(from.Y, y)};
         addBounds(inflate(box, penWidth_ / 2));
@@ -238,7 +301,7 @@ void TMetafileCanvas::deviceLineTo(int32_t x, int32_t y)
 
 void TMetafileCanvas::deviceRectangle(const TRect& r)
 {
-    append(U_EMRRECTANGLE_set(rectl(r)));
+    recordRect(U_EMR_RECTANGLE, r);
     const TRect box{std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), inner(std::max(r.Left, r.Right)),
                     inner(std::max(r.Top, r.Bottom))};
     addBounds(penNull_ ? box : inflate(box, penWidth_ / 2));
@@ -250,8 +313,16 @@ void TMetafileCanvas::deviceFillRect(const TRect& r)
         return;
     const TRect box{r.Left, r.Top, inner(r.Right), inner(r.Bottom)};
     const TRect bounds = clipped(box);
-    append(U_EMRBITBLT_set(rectl(bounds), U_POINTL{r.Left, r.Top}, U_POINTL{r.Width(), r.Height()}, U_POINTL{0, 0},
-                           xform_set(1, 0, 0, 1, 0, 0), cref(0), U_DIB_RGB_COLORS, PATCOPY, nullptr, 0, nullptr));
+    // A pattern blit: no source, an identity source transform.
+    uint8_t* record = newRecord(U_EMR_BITBLT, BitBltRecordSize);
+    putRect(record, 8, bounds);
+    put(record, 24, r.Left);
+    put(record, 28, r.Top);
+    put(record, 32, r.Width());
+    put(record, 36, r.Height());
+    put(record, 40, PATCOPY);
+    put(record, 52, 1.0f);  // eM11
+    put(record, 64, 1.0f);  // eM22
     addBounds(box);
 }
 
@@ -259,8 +330,7 @@ void TMetafileCanvas::deviceText(int32_t x, int32_t y, uint32_t options, const T
                                  const std::vector<int32_t>& dx)
 {
     // The text's cell in device pixels (inclusive), from the font realised for it.
-    const auto metrics = FontMetricsRegistry::get(selectedLogFont());
-    const TTextMetric& tm = metrics->textMetric();
+    const TTextMetric& tm = selectedMetrics()->textMetric();
     int64_t width = 0;
     for (int32_t a : dx)
         width += a;
@@ -279,9 +349,10 @@ void TMetafileCanvas::deviceText(int32_t x, int32_t y, uint32_t options, const T
     }
     std::optional<TRect> box;
     if (!text.empty() && width != 0) {
-        const double angle = selectedLogFont().Escapement * std::numbers::pi / 1800.0;
-        const double c = std::cos(angle);
-        const double s = std::sin(angle);
+        const int32_t escapement = selectedLogFont().Escapement;
+        const double angle = escapement * std::numbers::pi / 1800.0;
+        const double c = escapement == 0 ? 1.0 : std::cos(angle);
+        const double s = escapement == 0 ? 0.0 : std::sin(angle);
         const double xs[2] = {left, left + static_cast<double>(width)};
         const double ys[2] = {top, top + tm.Height};
         double x0 = 1e18, y0 = 1e18, x1 = -1e18, y1 = -1e18;
@@ -318,18 +389,25 @@ void TMetafileCanvas::deviceText(int32_t x, int32_t y, uint32_t options, const T
             addBounds(bounds);
     }
 
-    const U_RECTL rcl = rect ? rectl(*rect) : U_RECTL{0, 0, -1, -1};
-    // libuemf wants an advances array even for an empty text.
-    std::vector<uint32_t> advances(dx.begin(), dx.end());
-    advances.reserve(1);
-    std::u16string units = text;
-    char* emrtext = emrtext_set(U_POINTL{x, y}, static_cast<U_NUM_STR>(units.size()), 2, units.data(), options, rcl,
-                                advances.data());
-    if (!emrtext)
-        throw Exception("Impossibile registrare il metafile");
-    char* record = U_EMREXTTEXTOUTW_set(rectl(bounds), U_GM_COMPATIBLE, 0.0f, 0.0f, reinterpret_cast<PU_EMRTEXT>(emrtext));
-    std::free(emrtext);
-    append(record);
+    // The string, padded to 4 bytes, then one advance per unit.
+    const size_t chars = text.size();
+    const uint32_t offDx = TextRecordFixed + padded4(chars * 2);
+    uint8_t* record = newRecord(U_EMR_EXTTEXTOUTW, offDx + static_cast<uint32_t>(chars * 4));
+    putRect(record, 8, bounds);
+    put(record, 24, uint32_t{U_GM_COMPATIBLE});
+    put(record, 28, 0.0f);  // exScale
+    put(record, 32, 0.0f);  // eyScale
+    put(record, 36, x);
+    put(record, 40, y);
+    put(record, 44, static_cast<uint32_t>(chars));
+    put(record, 48, TextRecordFixed);
+    put(record, 52, options);
+    putRect(record, 56, rect ? *rect : TRect{0, 0, -1, -1});
+    put(record, 72, offDx);
+    if (chars > 0) {
+        std::memcpy(record + TextRecordFixed, text.data(), chars * 2);
+        std::memcpy(record + offDx, dx.data(), std::min(dx.size(), chars) * 4);
+    }
 }
 
 void TMetafileCanvas::deviceBitmap(const TRect& dest, const TBitmap& bitmap, const TRect& source)
@@ -350,7 +428,7 @@ void TMetafileCanvas::deviceBitmap(const TRect& dest, const TBitmap& bitmap, con
 
 void TMetafileCanvas::deviceSaveDC()
 {
-    append(U_EMRSAVEDC_set());
+    newRecord(U_EMR_SAVEDC, 8);
     savedSelections_.push_back(font_);
     savedSelections_.push_back(pen_);
     savedSelections_.push_back(brush_);
@@ -358,7 +436,7 @@ void TMetafileCanvas::deviceSaveDC()
 
 void TMetafileCanvas::deviceRestoreDC(int relative)
 {
-    append(U_EMRRESTOREDC_set(relative));
+    record1(U_EMR_RESTOREDC, static_cast<uint32_t>(relative));
     const size_t levels = savedSelections_.size() / 3;
     const size_t target = levels + relative;  // relative is negative and within range
     // The objects selected until now give way to the saved ones: they go
@@ -378,7 +456,7 @@ void TMetafileCanvas::deviceRestoreDC(int relative)
     }
 }
 
-void TMetafileCanvas::deviceIntersectClip(const TRect& r) { append(U_EMRINTERSECTCLIPRECT_set(rectl(r))); }
+void TMetafileCanvas::deviceIntersectClip(const TRect& r) { recordRect(U_EMR_INTERSECTCLIPRECT, r); }
 
 TRect TMetafileCanvas::deviceBounds() const { return {0, 0, ReferenceDevice.cx, ReferenceDevice.cy}; }
 
@@ -410,10 +488,12 @@ void TMetafileCanvas::Close()
 
     // End of file: no palette.
     // type, size, palette entries, palette offset, size again
-    const uint32_t eof[5] = {U_EMR_EOF, 20, 0, 16, 20};
-    const auto* eofBytes = reinterpret_cast<const uint8_t*>(eof);
-    bytes_.insert(bytes_.end(), eofBytes, eofBytes + sizeof eof);
-    ++records_;
+    uint8_t* eof = newRecord(U_EMR_EOF, 20);
+    put(eof, 12, uint32_t{16});
+    put(eof, 16, uint32_t{20});
+    // The page keeps no spare room once it is complete.
+    if (bytes_.capacity() - bytes_.size() > SpareAllowed(bytes_.size()))
+        bytes_.shrink_to_fit();
 
     const int32_t width = metafile_.Width();
     const int32_t height = metafile_.Height();

@@ -5,11 +5,13 @@
 // fonts, pens and brushes, text records with their reference point,
 // options, rectangle, bounds and advance widths, a closing EOF record).
 // Fills are recorded as pattern blits (EMR_BITBLT without a source
-// bitmap), bitmaps as EMR_STRETCHDIBITS.
+// bitmap), bitmaps as EMR_STRETCHDIBITS. Records are written straight into
+// the page's buffer.
 #include "platform/Canvas.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,8 +27,9 @@ public:
 
     // Records onto metafile; its Width and Height (pixels) give the picture
     // frame. The metafile receives the records when the canvas is closed or
-    // destroyed.
-    explicit TMetafileCanvas(TMetafile& metafile);
+    // destroyed. expectedBytes: the size the page will probably reach (the
+    // page before it, say), reserved at once; 0 for no guess.
+    explicit TMetafileCanvas(TMetafile& metafile, size_t expectedBytes = 0);
     ~TMetafileCanvas() override;
 
     void Close();
@@ -55,24 +58,33 @@ protected:
     TRect deviceBounds() const override;
 
 private:
+    // What a pen or a brush was created from.
+    using ObjectKey = std::array<uint64_t, 2>;
     struct Selection {
         uint32_t handle = 0;          // 0: the stock object of a new device
-        std::vector<uint8_t> key;     // what was created, to skip repeats
+        ObjectKey key{};              // pens and brushes: what was created, to skip repeats
+        TLogFont font;                // fonts: the same
     };
 
+    // A new record of `size` bytes (a multiple of 4) at the end of the page,
+    // zero apart from its type and size; answers where it starts.
+    uint8_t* newRecord(uint32_t type, uint32_t size);
+    // A record of one 32-bit field, of two, of a rectangle.
+    void record1(uint32_t type, uint32_t value);
+    void record2(uint32_t type, int32_t a, int32_t b);
+    void recordRect(uint32_t type, const TRect& r);
     void append(char* record);        // takes a record made by libuemf
-    void appendSelect(uint32_t handle);
     uint32_t newHandle();
     void release(uint32_t handle);
-    // Creates and selects the object that key describes, unless the slot
-    // holds it already; the object it replaces is deleted.
-    void select(Selection& slot, std::vector<uint8_t> key, const std::function<char*(uint32_t handle)>& create);
+    // After the object of `handle` was created in place of the slot's: selects
+    // it and deletes the one it replaces.
+    void selectCreated(Selection& slot, uint32_t handle);
     // Bounds in device pixels (inclusive), clipped by the clipping box.
     TRect clipped(const TRect& inclusive) const;
     void addBounds(const TRect& inclusive);
 
     TMetafile& metafile_;
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> bytes_;      // the page so far, the header's place first
     uint32_t records_ = 0;
     std::vector<bool> used_;          // handle table; index 0 is reserved
     uint32_t maxHandle_ = 0;

@@ -154,6 +154,44 @@ bool RecordReader::next(Record& record)
     return true;
 }
 
+namespace {
+
+// Where the string and the advances of a text record lie, checked against the record.
+struct TextFields {
+    uint64_t chars = 0;
+    uint64_t offString = 0;
+    uint64_t offDx = 0;
+    uint64_t dxStride = 4;  // bytes from one character's advance to the next
+    uint32_t options = 0;
+};
+
+std::optional<TextFields> textFields(const Record& r)
+{
+    if (r.type != EMR_EXTTEXTOUTA && r.type != EMR_EXTTEXTOUTW)
+        return std::nullopt;
+    if (r.size() < 60)
+        return std::nullopt;
+    TextFields f;
+    f.chars = r.u32(44);
+    f.offString = r.u32(48);
+    f.options = r.u32(52);
+    size_t dxField = 72;
+    if (f.options & 0x100)  // ETO_NO_RECT: the rectangle is left out
+        dxField = 56;
+    else if (r.size() < 76)
+        return std::nullopt;
+    const uint64_t unit = r.type == EMR_EXTTEXTOUTW ? 2 : 1;
+    if (f.chars > 0 && !r.fits(f.offString, f.chars * unit))
+        return std::nullopt;
+    f.offDx = r.u32(dxField);
+    f.dxStride = (f.options & 0x2000) ? 8 : 4;  // ETO_PDY: x and y per character
+    if (f.chars > 0 && f.offDx != 0 && !r.fits(f.offDx, f.chars * f.dxStride))
+        return std::nullopt;
+    return f;
+}
+
+} // namespace
+
 bool RecordIsSound(const Record& r)
 {
     const size_t n = r.size();
@@ -214,61 +252,57 @@ bool RecordIsSound(const Record& r)
     case EMR_EXTCREATEPEN:
         return need(52) && bitmapFits(r, 12, 16, 20, 24) && r.fits(52, uint64_t{r.u32(48)} * 4);
     case EMR_EXTCREATEFONTINDIRECTW: return need(104);
-    case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: return ReadTextRecord(r).has_value();
+    case EMR_EXTTEXTOUTA: case EMR_EXTTEXTOUTW: return textFields(r).has_value();
     default: return need(8);
     }
 }
 
 std::optional<TextRecord> ReadTextRecord(const Record& r)
 {
-    if (r.type != EMR_EXTTEXTOUTA && r.type != EMR_EXTTEXTOUTW)
-        return std::nullopt;
-    if (r.size() < 60)
+    const std::optional<TextFields> f = textFields(r);
+    if (!f)
         return std::nullopt;
     TextRecord t;
     t.wide = r.type == EMR_EXTTEXTOUTW;
     t.bounds = r.rectAt(8);
     t.graphicsMode = r.u32(24);
     t.reference = {r.i32(36), r.i32(40)};
-    const uint64_t chars = r.u32(44);
-    const uint64_t offString = r.u32(48);
-    t.options = r.u32(52);
-    size_t dxField = 72;
-    if (t.options & 0x100) {  // ETO_NO_RECT: the rectangle is left out
-        dxField = 56;
-    } else {
-        if (r.size() < 76)
-            return std::nullopt;
+    t.options = f->options;
+    if (!(f->options & 0x100))
         t.rect = r.rectAt(56);
-    }
-    const uint64_t unit = t.wide ? 2 : 1;
-    if (chars > 0 && !r.fits(offString, chars * unit))
-        return std::nullopt;
-    const uint64_t offDx = r.u32(dxField);
-    const uint64_t perChar = (t.options & 0x2000) ? 2 : 1;  // ETO_PDY: x and y per character
-    if (chars > 0 && offDx != 0) {
-        if (!r.fits(offDx, chars * 4 * perChar))
-            return std::nullopt;
-        t.dx.reserve(chars);
-        for (uint64_t i = 0; i < chars; ++i)
-            t.dx.push_back(r.i32(static_cast<size_t>(offDx + i * 4 * perChar)));
+    const auto chars = static_cast<size_t>(f->chars);
+    if (chars > 0 && f->offDx != 0) {
+        t.dx.resize(chars);
+        if (f->dxStride == 4)
+            std::memcpy(t.dx.data(), r.data.data() + f->offDx, chars * 4);
+        else
+            for (size_t i = 0; i < chars; ++i)
+                t.dx[i] = r.i32(static_cast<size_t>(f->offDx + i * f->dxStride));
     }
     if (t.wide) {
         t.units.resize(chars);
-        for (uint64_t i = 0; i < chars; ++i)
-            t.units[i] = static_cast<char16_t>(r.u16(static_cast<size_t>(offString + i * 2)));
+        if (chars > 0)
+            std::memcpy(t.units.data(), r.data.data() + f->offString, chars * 2);
     } else if (chars > 0) {
-        t.bytes.assign(reinterpret_cast<const char*>(r.data.data() + offString), static_cast<size_t>(chars));
+        t.bytes.assign(reinterpret_cast<const char*>(r.data.data() + f->offString), chars);
     }
     return t;
 }
 
 std::optional<std::string> RecordText(const Record& record)
 {
-    const auto t = ReadTextRecord(record);
-    if (!t)
+    const std::optional<TextFields> f = textFields(record);
+    if (!f)
         return std::nullopt;
-    return t->wide ? unicode::Utf16ToUtf8(t->units) : DecodeAnsi(t->bytes);
+    const auto chars = static_cast<size_t>(f->chars);
+    const uint8_t* string = record.data.data() + f->offString;
+    if (record.type == EMR_EXTTEXTOUTW) {
+        std::u16string units(chars, u'\0');
+        if (chars > 0)
+            std::memcpy(units.data(), string, chars * 2);
+        return unicode::Utf16ToUtf8(units);
+    }
+    return DecodeAnsi(std::string_view(reinterpret_cast<const char*>(string), chars));
 }
 
 XForm DcState::logicalToDevice(const Header& header) const

@@ -1,12 +1,14 @@
 #include "platform/Font.h"
 
+#include "platform/FontMetrics.h"
 #include "platform/Rounding.h"
 
 namespace zn {
 
 TFont::TFont(const TFont& other)
     : name_(other.name_), height_(other.height_), style_(other.style_), color_(other.color_),
-      charset_(other.charset_), pitch_(other.pitch_)
+      charset_(other.charset_), pitch_(other.pitch_), metrics_(other.metrics_),
+      metricsGeneration_(other.metricsGeneration_)
 {
 }
 
@@ -18,7 +20,9 @@ TFont& TFont::operator=(const TFont& other)
 
 void TFont::Assign(const TFont& source)
 {
-    if (&source == this)
+    // An equal font changes nothing: the canvas keeps the font it realised.
+    if (&source == this || (name_ == source.name_ && height_ == source.height_ && style_ == source.style_ &&
+                            color_ == source.color_ && charset_ == source.charset_ && pitch_ == source.pitch_))
         return;
     name_ = source.name_;
     height_ = source.height_;
@@ -26,7 +30,11 @@ void TFont::Assign(const TFont& source)
     color_ = source.color_;
     charset_ = source.charset_;
     pitch_ = source.pitch_;
-    changed();
+    // The source's metrics answer for this font too now.
+    metrics_ = source.metrics_;
+    metricsGeneration_ = source.metricsGeneration_;
+    if (OnChange)
+        OnChange();
 }
 
 void TFont::SetName(const std::string& name)
@@ -96,8 +104,19 @@ TLogFont TFont::LogFont() const
     return lf;
 }
 
+const std::shared_ptr<const FontMetrics>& TFont::Metrics() const
+{
+    const uint64_t generation = FontMetricsRegistry::generation();
+    if (!metrics_ || metricsGeneration_ != generation) {
+        metrics_ = FontMetricsRegistry::get(LogFont());
+        metricsGeneration_ = generation;
+    }
+    return metrics_;
+}
+
 void TFont::changed()
 {
+    metrics_.reset();
     if (OnChange)
         OnChange();
 }

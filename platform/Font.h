@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zn {
+
+class FontMetrics;
 
 struct TLogFont {
     int32_t Height = 0;       // pixels: negative = character height, positive = cell height, 0 = default
@@ -65,6 +68,10 @@ public:
     // The logical font this object stands for (escapement 0).
     TLogFont LogFont() const;
 
+    // The metrics of LogFont(), looked up once and kept until a property
+    // changes or the metrics registry changes what it answers.
+    const std::shared_ptr<const FontMetrics>& Metrics() const;
+
     // Called after every change; the canvas that owns the font sets it.
     std::function<void()> OnChange;
 
@@ -77,6 +84,8 @@ private:
     TColor color_ = clWindowText;
     uint8_t charset_ = DEFAULT_CHARSET;
     TFontPitch pitch_ = TFontPitch::fpDefault;
+    mutable std::shared_ptr<const FontMetrics> metrics_;
+    mutable uint64_t metricsGeneration_ = 0;
 };
 
 } // namespace zn

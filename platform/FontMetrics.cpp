@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <filesystem>
 #include <map>
@@ -27,8 +28,18 @@ namespace zn {
 int32_t FontMetrics::textWidth(std::string_view utf8) const
 {
     int32_t width = 0;
-    for (char32_t ch : unicode::Utf8ToCodePoints(utf8))
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        const auto byte = static_cast<unsigned char>(utf8[pos]);
+        if (byte < 0x80) {
+            width += charWidth(byte);
+            ++pos;
+            continue;
+        }
+        char32_t ch = 0;
+        unicode::NextUtf8(utf8, pos, ch);
         width += charWidth(ch);
+    }
     return width;
 }
 
@@ -263,6 +274,7 @@ public:
         FT_New_Size(face_, &size_);
         for (char32_t ch = 0; ch < low_.size(); ++ch)
             low_[ch] = computeWidth(ch);
+        lowKnown_ = true;
     }
 
     ~FreeTypeMetrics() override
@@ -272,10 +284,9 @@ public:
             FT_Done_Size(size_);
     }
 
-    int32_t charWidth(char32_t ch) const override
+protected:
+    int32_t otherCharWidth(char32_t ch) const override
     {
-        if (ch < low_.size())
-            return low_[ch];
         std::lock_guard lock(registryMutex());
         auto it = high_.find(ch);
         if (it != high_.end())
@@ -302,7 +313,6 @@ private:
     FT_Face face_ = nullptr;
     FT_Size size_ = nullptr;
     int32_t extraAdvance_ = 0;
-    std::array<int32_t, 256> low_{};
     mutable std::unordered_map<char32_t, int32_t> high_;
 };
 
@@ -326,7 +336,8 @@ public:
         file_.clear();
     }
 
-    int32_t charWidth(char32_t ch) const override
+protected:
+    int32_t otherCharWidth(char32_t ch) const override
     {
         if (spec_.advanceOf)
             return spec_.advanceOf(ch, ppem_);
@@ -357,8 +368,11 @@ std::map<std::string, TestFontSpec>& testFonts()
     return fonts;
 }
 
+std::atomic<uint64_t> registryGeneration{1};
+
 void dropCachedFace(const std::string& lowerFace)
 {
+    ++registryGeneration;
     auto& cache = metricsCache();
     for (auto it = cache.begin(); it != cache.end();) {
         if (it->first.face == lowerFace)
@@ -406,6 +420,8 @@ std::shared_ptr<const FontMetrics> FontMetricsRegistry::get(const TLogFont& font
     cache[key] = metrics;
     return metrics;
 }
+
+uint64_t FontMetricsRegistry::generation() { return registryGeneration.load(std::memory_order_relaxed); }
 
 void FontMetricsRegistry::installTestFont(const std::string& faceName, const TestFontSpec& spec)
 {

@@ -19,6 +19,7 @@
 // the font's hdmx table), rounded to whole pixels.
 #include "platform/Font.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,7 +52,7 @@ public:
     int32_t ppem() const { return ppem_; }
 
     // Advance width in pixels of one character (a Unicode code point).
-    virtual int32_t charWidth(char32_t ch) const = 0;
+    int32_t charWidth(char32_t ch) const { return ch < low_.size() && lowKnown_ ? low_[ch] : otherCharWidth(ch); }
     // Sum of the characters' widths of a UTF-8 text.
     int32_t textWidth(std::string_view utf8) const;
 
@@ -67,6 +68,12 @@ public:
     int32_t strikeoutThickness() const { return strikeoutSize_; }
 
 protected:
+    // The width of a character that the table of the first 256 does not answer.
+    virtual int32_t otherCharWidth(char32_t ch) const = 0;
+
+    // Widths of U+0000 to U+00FF, when a font fills them in at its construction.
+    std::array<int32_t, 256> low_{};
+    bool lowKnown_ = false;
     TTextMetric metric_;
     int32_t ppem_ = 0;
     std::string file_;
@@ -90,6 +97,10 @@ public:
     // The metrics of a logical font (cached). Never null: a face name that
     // fontconfig does not know gets its closest match.
     static std::shared_ptr<const FontMetrics> get(const TLogFont& font);
+
+    // Counts the changes of what get() answers (test fonts installed or
+    // removed), so that metrics kept elsewhere know when to look again.
+    static uint64_t generation();
 
     // Test fonts answer for their face name (any case) before fontconfig.
     static void installTestFont(const std::string& faceName, const TestFontSpec& spec = {});

@@ -7,6 +7,7 @@
 #include "platform/NumberFormat.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zn {
 
@@ -103,6 +104,14 @@ void TStringList::Exchange(int a, int b)
     std::swap(items_[static_cast<size_t>(a)], items_[static_cast<size_t>(b)]);
 }
 
+void TStringList::Swap(TStringList& other)
+{
+    items_.swap(other.items_);
+    std::swap(sorted_, other.sorted_);
+    std::swap(caseSensitive_, other.caseSensitive_);
+    std::swap(duplicates_, other.duplicates_);
+}
+
 void TStringList::Assign(const TStringList& other)
 {
     if (&other == this)
@@ -119,9 +128,12 @@ int TStringList::IndexOf(std::string_view value) const
         int index = 0;
         return Find(value, index) ? index : -1;
     }
-    for (int i = 0; i < Count(); ++i)
-        if (CompareStrings(items_[static_cast<size_t>(i)].text, value) == 0)
+    // Strings of another length are never equal, with or without case.
+    for (int i = 0; i < Count(); ++i) {
+        const std::string& text = items_[static_cast<size_t>(i)].text;
+        if (text.size() == value.size() && CompareStrings(text, value) == 0)
             return i;
+    }
     return -1;
 }
 

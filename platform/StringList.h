@@ -39,6 +39,8 @@ public:
     void Clear();
     void Exchange(int a, int b);
     void Assign(const TStringList& other);
+    // Exchanges strings, objects and settings with other, copying nothing.
+    void Swap(TStringList& other);
 
     // First index of the string (binary search when sorted), or -1.
     int IndexOf(std::string_view value) const;

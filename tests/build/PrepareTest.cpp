@@ -408,6 +408,34 @@ TEST_F(PrepareTest, DrawEventsFrameEveryObjectDrawn)
     EXPECT_EQ(events, (std::vector<std::string>{"before " + memo.Name, "after " + memo.Name}));
 }
 
+TEST_F(PrepareTest, AFontChangedByADrawHandlerIsTheFontOfThatText)
+{
+    t.AddCountedSource("Righe", 3);
+    t.AddBand(t.Page(0), bkMasterData, 100, 40, 0, "Righe");
+    TznMemoView& memo = t.AddMemo(t.Page(0), 100, 100, "[LINE#]", 0, 200, 40);
+    // The second line larger and bold, the third as the first again.
+    int draws = 0;
+    r.OnDrawObject = [&](TznView* view) {
+        if (view != &memo)
+            return;
+        ++draws;
+        memo.Font.SetHeight(draws == 2 ? -20 : -13);
+        memo.Font.SetStyle(draws == 2 ? fsBold : 0);
+    };
+    r.ShowProgress = false;
+
+    ASSERT_TRUE(r.Prepare());
+
+    ASSERT_EQ(r.EMFPages->Count(), 1);
+    std::vector<std::string> fonts;
+    emf::Enumerate(r.EMFPages->Items(0)->Metafile->Bytes(), [&](const emf::Record& record, const emf::DcState& state) {
+        if (const std::optional<std::string> text = emf::RecordText(record))
+            fonts.push_back(*text + " " + std::to_string(state.font.Height) + " " + std::to_string(state.font.Weight));
+        return true;
+    });
+    EXPECT_EQ(fonts, (std::vector<std::string>{"1 -13 400", "2 -20 700", "3 -13 400"}));
+}
+
 // --- The page order on its own ---
 
 TEST(PageOrderTest, SweepsTheTemplatePagesRoundRobin)

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -223,6 +226,60 @@ TEST_F(ExportDriverTest, TextsRunByYThenXAndOnlyTheFirstAtAPointIsPassed)
     EXPECT_EQ(ReadFile(), "document of 1 pages");
 }
 
+TEST(ExportItemKeyTest, PlacesCompareAsTheirKeysDo)
+{
+    struct Case {
+        int32_t y1, x1, y2, x2;
+        int expected; // sign
+    };
+    const Case cases[] = {
+        {10, 500, 11, 0, -1},          // a smaller y first, whatever x
+        {10, 9, 10, 10, -1},           // then a smaller x
+        {37, 120, 37, 120, 0},         // the same place
+        {-5, 7, 3, 0, -1},             // 00000000-5 before 0000000003
+        {-5, 0, -3, 0, 1},             // 00000000-3 before 00000000-5
+        {-12, 0, -3, 0, -1},           // 0000000-12 before 00000000-3
+        {10, -1, 10, 0, -1},           // x key 00000000-1 before 0000000000
+        {10, 2147483647, 11, 0, -1},   // ten-digit keys still compare by y first
+        {-100000000, 0, -1000000000, 0, -1}, // -100000000 + x key is a prefix of the longer key
+        {-2147483647 - 1, 0, -2147483647 - 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const int got = CompareExportPlaces(c.y1, c.x1, c.y2, c.x2);
+        EXPECT_EQ((got > 0) - (got < 0), c.expected) << c.y1 << "," << c.x1 << " against " << c.y2 << "," << c.x2;
+        const int back = CompareExportPlaces(c.y2, c.x2, c.y1, c.x1);
+        EXPECT_EQ((back > 0) - (back < 0), -c.expected);
+    }
+}
+
+TEST_F(ExportDriverTest, TextsAtNegativePlacesRunInTheOrderOfTheirKeysAsText)
+{
+    EmfBuilder emf;
+    emf.Font(1, -13, 400, 0, 0, u"Arial");
+    emf.Select(1);
+    emf.TextW(5, 2, u"D");
+    emf.TextW(5, -5, u"B");
+    emf.TextW(-1, 2, u"C");
+    emf.TextW(5, -3, u"A");
+    emf.TextW(5, -5, u"later at B's point");
+    AddPage(emf.Bytes());
+
+    Export();
+
+    const std::vector<std::string> expected = {
+        "StartPage 794x1123",
+        "Text 5,-3 A | Arial -13 s0 c0",
+        "Text 5,-5 B | Arial -13 s0 c0",
+        "Text -1,2 C | Arial -13 s0 c0",
+        "Text 5,2 D | Arial -13 s0 c0",
+        "FinishPage",
+        "FinishDocument",
+        "Close",
+        "Destroy",
+    };
+    EXPECT_EQ(PageCalls(), expected);
+}
+
 TEST_F(ExportDriverTest, BothKindsOfTextRecordGiveTheSameText)
 {
     EmfBuilder emf;
@@ -395,6 +452,46 @@ TEST_F(ExportDriverTest, ACancelAfterTheThirdOfTenPagesEndsTheDocumentThere)
     EXPECT_EQ(ReadFile(), "document of 3 pages");
 }
 
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+TEST_F(ExportDriverTest, TheProgressBarFollowsEveryPageButIsPaintedOnATimeBudget)
+{
+    constexpr int Pages = 300;
+    for (int i = 0; i < Pages; ++i)
+        AddPage(OneText("pagina " + std::to_string(i + 1)));
+    PaintCounter counter;
+    std::vector<int> positions; // the bar when each page is finished
+    QElapsedTimer clock;
+    log.afterPage = [&](int page) {
+        if (page == 1) {
+            ProgressFilterForm->ProgressBar1->installEventFilter(&counter);
+            clock.start();
+        }
+        positions.push_back(ProgressFilterForm->ProgressBar1->value());
+    };
+
+    Export();
+
+    ASSERT_EQ(positions.size(), static_cast<size_t>(Pages));
+    for (int i = 0; i < Pages; ++i)
+        EXPECT_EQ(positions[static_cast<size_t>(i)], i) << "page " << i + 1;
+    const qint64 budgets = clock.elapsed() / TProgressFilterForm::RepaintIntervalMs;
+    EXPECT_LE(counter.paints, budgets + 3) << "over " << clock.elapsed() << " ms";
+    EXPECT_GE(counter.paints, 1); // the end is shown
+}
+
 TEST_F(ExportDriverTest, TheDialogIsLabelledWithTheFirstRegistrationOfTheFilter)
 {
     AddPage(OneText("x"));
@@ -433,6 +530,31 @@ TEST_F(ExportDriverTest, AFailingFilterIsShownAndKeepsTheOldFile)
     EXPECT_EQ(FilesInFolder(), 1u);
     EXPECT_EQ(report.ExportFilter, nullptr);
     EXPECT_EQ(ExportItems, nullptr);
+}
+
+TEST_F(ExportDriverTest, ADialogLeftOpenByAnErrorShowsThePositionReached)
+{
+    for (const char* text : {"x", "y", "z"})
+        AddPage(OneText(text));
+    bool updatesEnabled = false;
+    int position = -1;
+    log.onText = [&] {
+        if (log.calls.size() < 10) // the texts of the first two pages go through
+            return;
+        QTimer::singleShot(0, ProgressFilterForm->Button1, [&] {
+            updatesEnabled = ProgressFilterForm->ProgressBar1->updatesEnabled();
+            position = ProgressFilterForm->ProgressBar1->value();
+            ProgressFilterForm->Button1->click();
+        });
+        throw Exception("guasto del filtro");
+    };
+    ScopedMessageBoxRecorder boxes;
+
+    Export();
+
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(position, 2);
+    EXPECT_TRUE(updatesEnabled);
 }
 
 TEST_F(ExportDriverTest, AnOutputFileThatCannotBeCreatedRaisesBeforeAnyFilterExists)

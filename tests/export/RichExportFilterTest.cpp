@@ -346,6 +346,31 @@ TEST_F(RichExportFilterTest, TextsAtTheSameXRunWithoutRegardToCaseAndCaseVariant
               std::string::npos);
 }
 
+TEST_F(RichExportFilterTest, TabStopsAndTextsLeftOfThePageRunInTheOrderOfTheirKeysAsText)
+{
+    filter->KeepLines = true;
+    filter->MarginLeft = 0;
+    filter->StartPage(794, 1123);
+    // Keys 0000000007, 00000000-5, 00000000-3, 0000000-12: as texts the minus
+    // sign comes before the digits, so -12, -3, -5, 7.
+    Text(7, 10, "p7", Font(-16));
+    Text(-5, 10, "m5", Font(-16));
+    Text(-3, 10, "m3", Font(-16));
+    Text(-12, 10, "m12", Font(-16));
+    filter->FinishPage();
+    const std::string document = Document();
+    // -12 x 11907 / 794 = -179.96 -> -180; -3 -> -44.99 -> -45; -5 -> -74.98 -> -75; 7 -> 104.97 -> 105.
+    EXPECT_NE(document.find("\\tx-180\\tx-45\\tx-75\\tx105"), std::string::npos) << document;
+    const size_t m12 = document.find(" m12}");
+    const size_t m3 = document.find(" m3}");
+    const size_t m5 = document.find(" m5}");
+    const size_t p7 = document.find(" p7}");
+    ASSERT_NE(p7, std::string::npos) << document;
+    EXPECT_LT(m12, m3);
+    EXPECT_LT(m3, m5);
+    EXPECT_LT(m5, p7);
+}
+
 TEST_F(RichExportFilterTest, TextsAreEscapedAndEncoded)
 {
     filter->KeepLines = true;

@@ -7,6 +7,9 @@
 // external leading = S(67 - (2288 - 2288)) = S(67), average width S(1187).
 #include "platform/FontMetrics.h"
 
+#include "platform/EmfRecorder.h"
+#include "platform/Metafile.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,6 +124,59 @@ TEST(FontMetrics, InstalledTestFontAnswersForItsFace)
     FontMetricsRegistry::installTestFont("ZnFixed", TestFontSpec{7, {}});
     EXPECT_EQ(FontMetricsRegistry::get(lf)->textWidth("abc"), 21);
     FontMetricsRegistry::installTestFont("ZnFixed");
+}
+
+// Metrics kept by a font object or a canvas answer for the font as it is now.
+class KeptMetrics : public ::testing::Test {
+protected:
+    void SetUp() override { FontMetricsRegistry::installTestFont("ZnKept", TestFontSpec{10, {}}); }
+    void TearDown() override { FontMetricsRegistry::removeTestFont("ZnKept"); }
+};
+
+TEST_F(KeptMetrics, AFontsMetricsFollowEveryChangeOfItsProperties)
+{
+    TFont font;
+    font.SetName("ZnKept");
+    font.SetHeight(-13);
+    EXPECT_EQ(font.Metrics()->textMetric().Height, 13);
+    font.SetHeight(-20);
+    EXPECT_EQ(font.Metrics()->textMetric().Height, 20);
+    TFont other;
+    other.SetName("ZnKept");
+    other.SetHeight(-9);
+    font.Assign(other);
+    EXPECT_EQ(font.Metrics()->textMetric().Height, 9);
+    const TFont copy(font);
+    EXPECT_EQ(copy.Metrics()->textMetric().Height, 9);
+}
+
+TEST_F(KeptMetrics, AFontAndACanvasSeeATestFontInstalledAfterTheyMeasured)
+{
+    TFont font;
+    font.SetName("ZnKept");
+    font.SetHeight(-13);
+    EXPECT_EQ(font.Metrics()->textWidth("abc"), 30);
+
+    TMetafile page;
+    page.SetWidth(100);
+    page.SetHeight(100);
+    TMetafileCanvas canvas(page);
+    canvas.Font().Assign(font);
+    canvas.TextOut(0, 0, "abc");  // the canvas realises the font and keeps its metrics
+    EXPECT_EQ(canvas.TextWidth("abc"), 30);
+
+    FontMetricsRegistry::installTestFont("ZnKept", TestFontSpec{7, {}});
+    EXPECT_EQ(font.Metrics()->textWidth("abc"), 21);
+    EXPECT_EQ(canvas.TextWidth("abc"), 21);
+    canvas.Font().Assign(font);  // equal: the realised font stays
+    EXPECT_EQ(canvas.TextWidth("abc"), 21);
+    TLogFont rotated = font.LogFont();
+    rotated.Escapement = 900;
+    canvas.SelectFont(rotated);
+    FontMetricsRegistry::installTestFont("ZnKept", TestFontSpec{4, {}});
+    EXPECT_EQ(canvas.TextWidth("abc"), 12);
+    canvas.RestoreFont();
+    EXPECT_EQ(canvas.TextWidth("abc"), 12);
 }
 
 } // namespace
