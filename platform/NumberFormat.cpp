@@ -32,25 +32,38 @@ void StripTrailingZeros(std::string& digits)
         digits.pop_back();
 }
 
-// The double's decimal expansion rounded to 18 significant digits.
-DecimalRec FromDouble(double value)
+// A scientific text of to_chars ("d.ddde+XX", or "de+XX") as a record.
+DecimalRec FromScientific(std::string_view text, bool negative)
 {
     DecimalRec rec;
-    if (value == 0.0 || !std::isfinite(value))
-        return rec;
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 17);
-    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
-    // "d.ddddddddddddddddde+XX"
     const size_t e = text.find('e');
     rec.digits.push_back(text[0]);
-    rec.digits.append(text.substr(2, e - 2));
+    if (e > 2)
+        rec.digits.append(text.substr(2, e - 2));
     int exp10 = 0;
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp10);
     rec.exponent = exp10 + 1;
-    rec.negative = value < 0;
+    rec.negative = negative;
     StripTrailingZeros(rec.digits);
     return rec;
+}
+
+// The double's decimal expansion rounded to 18 significant digits.
+DecimalRec FromDouble(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return {};
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 17);
+    return FromScientific(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)), value < 0);
+}
+
+// The shortest decimal that reads back as the double (far cheaper to find).
+DecimalRec FromDoubleShortest(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    return FromScientific(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)), value < 0);
 }
 
 DecimalRec FromCurrency(int64_t value)
@@ -515,11 +528,49 @@ std::string FloatToStr(double value)
     return FloatToStrF(value, FloatFormat::ffGeneral, 15, 0);
 }
 
+namespace {
+
+// The fixed forms of a non-zero double by its shortest decimal S instead of
+// its 18-digit expansion D, when that gives the same: rounding keeps at most
+// 10 significant digits, S has at most 15 and is not itself a half-way point
+// of that rounding. S and D then lie within 2.2e-16 of the value (relative)
+// while a half-way point lies at least 1e-15 away from S, so both round the
+// same way. False when that does not hold; nothing is written then.
+bool FixedTextByShortest(double value, FloatFormat format, int precision, int digits, std::string& text)
+{
+    if (precision > 10 || value == 0.0)
+        return false;
+    const DecimalRec shortest = FromDoubleShortest(value);
+    const int size = static_cast<int>(shortest.digits.size());
+    if (size > 15)
+        return false;
+    const int decimals = Clamp(digits, 0, 18);
+    int count = precision;
+    if (shortest.exponent + decimals < count)
+        count = shortest.exponent + decimals;
+    if (count >= 0 && count == size - 1 && shortest.digits.back() == '5')
+        return false;
+    const DecimalRec rec = Rounded(shortest, precision, decimals);
+    if (rec.exponent > precision)
+        return false;
+    text = rec.negative ? "-" : "";
+    AppendFixedDigits(text, rec, decimals, format == FloatFormat::ffNumber);
+    return true;
+}
+
+} // namespace
+
 std::string FloatToStrF(double value, FloatFormat format, int precision, int digits)
 {
     if (!std::isfinite(value))
         return SpecialText(value);
-    return DecimalToText(FromDouble(value), format, Clamp(precision, 1, 18), digits);
+    precision = Clamp(precision, 1, 18);
+    if (format == FloatFormat::ffFixed || format == FloatFormat::ffNumber) {
+        std::string text;
+        if (FixedTextByShortest(value, format, precision, digits, text))
+            return text;
+    }
+    return DecimalToText(FromDouble(value), format, precision, digits);
 }
 
 std::string CurrToStr(int64_t currencyTimes10000)
