@@ -29,14 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "build/Band.h"
-#include "build/BandAggregates.h"
-#include "build/BuildModule.h"
+#include "app/Program.h"
 #include "build/EMFPages.h"
-#include "build/PageBuilder.h"
-#include "build/SubReports.h"
 #include "expr/DisplayFormat.h"
-#include "export/ExportFilter.h"
 #include "export/RichExportFilter.h"
 #include "model/BandView.h"
 #include "model/DataSource.h"
@@ -44,7 +39,6 @@
 #include "model/Kinds.h"
 #include "model/MemoView.h"
 #include "model/Page.h"
-#include "model/PrinterSettings.h"
 #include "model/Report.h"
 #include "platform/Component.h"
 #include "platform/DataSet.h"
@@ -53,7 +47,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Metafile.h"
 #include "platform/ModalSeam.h"
-#include "preview/PreviewModule.h"
 #include "preview/StandardPreview.h"
 
 namespace {
@@ -74,31 +67,20 @@ QApplication& Application()
     return *app;
 }
 
-// The program's module starts, in its order, and the ends in reverse.
+// The program's module starts, in its order, on the offscreen application,
+// and the ends in reverse.
 class Modules {
 public:
-    Modules()
-    {
-        Application();
-        InstallPreviewModule();
-        PrinterModuleStart();
-        InstallBuildModule();
-        InstallBandModule();
-        InstallBandAggregates();
-        InstallPageBuilder();
-        InstallSubReportModule();
-        EngineStart();
-        InstallRtfExportModule();
-    }
-    ~Modules()
-    {
-        ReleaseExportFilters();
-        EngineEnd();
-        PrinterModuleEnd();
-        PreviewModuleEnd();
-    }
+    Modules() = default;
     Modules(const Modules&) = delete;
     Modules& operator=(const Modules&) = delete;
+
+private:
+    // The application exists before the first module starts.
+    struct ApplicationFirst {
+        ApplicationFirst() { Application(); }
+    } application_;
+    ProgramModules modules_;
 };
 
 // Rows on the first page (below the title) and on every other page.
@@ -284,6 +266,22 @@ bool PrepareChecked(benchmark::State& state, ListReport& list)
     return true;
 }
 
+// What every benchmark runs on: the modules, the list report of range(0)
+// records (or `records`) and, once Prepared says so, its checked pages.
+struct Bench {
+    explicit Bench(benchmark::State& state, int32_t records = 0, bool showProgress = false)
+        : list(records > 0 ? records : static_cast<int32_t>(state.range(0)))
+    {
+        list.report->ShowProgress = showProgress;
+        prepared = PrepareChecked(state, list);
+    }
+
+    Modules modules;
+    ScopedMessageBoxRecorder boxes;
+    ListReport list;
+    bool prepared = false;
+};
+
 void SetPageCounters(benchmark::State& state, const ListReport& list)
 {
     const double pages = static_cast<double>(list.report->EMFPages->Count());
@@ -293,12 +291,10 @@ void SetPageCounters(benchmark::State& state, const ListReport& list)
 
 void Preparation(benchmark::State& state, bool progressDialog)
 {
-    Modules modules;
-    ScopedMessageBoxRecorder boxes;
-    ListReport list(static_cast<int32_t>(state.range(0)));
-    list.report->ShowProgress = progressDialog;
-    if (!PrepareChecked(state, list))
+    Bench bench(state, 0, progressDialog);
+    if (!bench.prepared)
         return;
+    ListReport& list = bench.list;
     for (auto _ : state) {
         state.PauseTiming();
         list.report->EMFPages->Clear();
@@ -318,12 +314,10 @@ void BM_PrepareWithProgressDialog(benchmark::State& state) { Preparation(state, 
 // Heap in use by the prepared pages against their EMF bytes.
 void BM_MemoryPerPage(benchmark::State& state)
 {
-    Modules modules;
-    ScopedMessageBoxRecorder boxes;
-    ListReport list(static_cast<int32_t>(state.range(0)));
-    list.report->ShowProgress = false;
-    if (!PrepareChecked(state, list))
+    Bench bench(state);
+    if (!bench.prepared)
         return;
+    ListReport& list = bench.list;
     double heapPerPage = 0;
     for (auto _ : state) {
         list.report->EMFPages->Clear();
@@ -349,19 +343,17 @@ std::string TempFile(const std::string& name)
 
 void BM_ExportRtf(benchmark::State& state)
 {
-    Modules modules;
-    ScopedMessageBoxRecorder boxes;
-    ScopedModalResponder options(QDialog::Accepted);
-    ListReport list(static_cast<int32_t>(state.range(0)));
-    list.report->ShowProgress = false;
-    if (!PrepareChecked(state, list))
+    Bench bench(state);
+    if (!bench.prepared)
         return;
+    ListReport& list = bench.list;
+    ScopedModalResponder options(QDialog::Accepted);
     const std::string file = TempFile("export.rtf");
     for (auto _ : state)
         list.report->ExportToFile(TznRichExportFilter::Class(), file);
     std::error_code error;
     const auto size = std::filesystem::file_size(file, error);
-    if (error || size == 0 || boxes.Count() != 0)
+    if (error || size == 0 || bench.boxes.Count() != 0)
         state.SkipWithError("the export wrote nothing");
     else
         state.counters["rtf bytes"] = static_cast<double>(size);
@@ -371,12 +363,10 @@ void BM_ExportRtf(benchmark::State& state)
 
 void BM_SavePreparedFile(benchmark::State& state)
 {
-    Modules modules;
-    ScopedMessageBoxRecorder boxes;
-    ListReport list(static_cast<int32_t>(state.range(0)));
-    list.report->ShowProgress = false;
-    if (!PrepareChecked(state, list))
+    Bench bench(state);
+    if (!bench.prepared)
         return;
+    ListReport& list = bench.list;
     const std::string file = TempFile("save.znp");
     for (auto _ : state)
         list.report->SavePreparedFile(file);
@@ -388,12 +378,10 @@ void BM_SavePreparedFile(benchmark::State& state)
 
 void BM_LoadPreparedFile(benchmark::State& state)
 {
-    Modules modules;
-    ScopedMessageBoxRecorder boxes;
-    ListReport list(static_cast<int32_t>(state.range(0)));
-    list.report->ShowProgress = false;
-    if (!PrepareChecked(state, list))
+    Bench bench(state);
+    if (!bench.prepared)
         return;
+    ListReport& list = bench.list;
     const std::string file = TempFile("load.znp");
     list.report->SavePreparedFile(file);
     for (auto _ : state) {
@@ -412,12 +400,10 @@ void BM_LoadPreparedFile(benchmark::State& state)
 // One full page drawn by the preview at a zoom of range(0) per cent.
 void BM_RepaintPage(benchmark::State& state)
 {
-    Modules modules;
-    ScopedMessageBoxRecorder boxes;
-    ListReport list(10000);
-    list.report->ShowProgress = false;
-    if (!PrepareChecked(state, list))
+    Bench bench(state, 10000);
+    if (!bench.prepared)
         return;
+    ListReport& list = bench.list;
     const int zoom = static_cast<int>(state.range(0));
     TStandardPreview preview;
     preview.Report = list.report;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <typeinfo>
 
 #include "build/BandCounters.h"
 #include "build/BandEngine.h"
@@ -36,7 +37,14 @@ bool IsChainedDataKind(uint8_t kind)
     return kind == bkMasterData || kind == bkDetailData || kind == bkSubDetailData;
 }
 
-TznCustomMemoView* AsText(TznView* view) { return dynamic_cast<TznCustomMemoView*>(view); }
+TznCustomMemoView* AsText(TznView* view)
+{
+    // Asked for every object drawn: the text object itself, the common case,
+    // is told by its exact type before the search through the hierarchy.
+    if (view && typeid(*view) == typeid(TznMemoView))
+        return static_cast<TznMemoView*>(view);
+    return dynamic_cast<TznCustomMemoView*>(view);
+}
 
 TCanvas& DrawingCanvas()
 {

@@ -21,13 +21,23 @@ std::unordered_map<const TznPage*, std::unique_ptr<TznPageBuild>>& PageBuilds()
     return builds;
 }
 
+// The page asked for last and its state: asked for by every object drawn.
+struct LastPageBuild {
+    const TznPage* page = nullptr;
+    TznPageBuild* build = nullptr;
+};
+LastPageBuild lastPageBuild;
+
 } // namespace
 
 TznPageBuild& PageBuild(const TznPage& page)
 {
+    if (lastPageBuild.page == &page)
+        return *lastPageBuild.build;
     std::unique_ptr<TznPageBuild>& build = PageBuilds()[&page];
     if (!build)
         build = std::make_unique<TznPageBuild>();
+    lastPageBuild = {&page, build.get()};
     return *build;
 }
 
@@ -39,7 +49,12 @@ TznPageBuild* FindPageBuild(const TznPage* page)
     return it == PageBuilds().end() ? nullptr : it->second.get();
 }
 
-void ForgetPageBuild(const TznPage* page) { PageBuilds().erase(page); }
+void ForgetPageBuild(const TznPage* page)
+{
+    if (lastPageBuild.page == page)
+        lastPageBuild = {};
+    PageBuilds().erase(page);
+}
 
 int32_t PageTopY(const TznPage& page)
 {

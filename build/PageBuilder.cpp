@@ -9,6 +9,7 @@
 #include "build/BandAggregates.h"
 #include "build/BandEngine.h"
 #include "build/EMFPages.h"
+#include "build/MessagePump.h"
 #include "build/PageRun.h"
 #include "expr/Expr.h"
 #include "model/DataSource.h"
@@ -19,7 +20,6 @@
 #include "model/Report.h"
 #include "model/View.h" // ClampCoordinate
 #include "platform/Exception.h"
-#include "platform/MessageLoop.h"
 #include "platform/Variant.h"
 
 namespace zn {
@@ -246,7 +246,7 @@ void PageBuildRun::RunDataLevel(int level)
         EmitHeadersAbove(*data, true);
 
         while (!source.Eof()) {
-            ProcessMessages();
+            ProcessMessagesOnBudget();
             if (Stopped())
                 break;
 

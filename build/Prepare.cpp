@@ -7,6 +7,7 @@
 #include "build/Arrange.h"
 #include "build/BandEngine.h"
 #include "build/EMFPages.h"
+#include "build/MessagePump.h"
 #include "build/PageBuilder.h"
 #include "build/PageRun.h"
 #include "build/ProgressForm.h"
@@ -397,7 +398,7 @@ void TznReport::DoProgress(int32_t n)
             text += " di " + std::to_string(TotalPages);
         ProgressForm->SetLabelText(text);
     }
-    ProcessMessages(); // where the dialog's cancel is seen
+    ProcessMessagesOnBudget(); // where the dialog's cancel is seen
 }
 
 } // namespace zn

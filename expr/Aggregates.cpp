@@ -31,18 +31,6 @@ bool IsCellFunction(const std::string& name)
     return name == "SUM" || name == "AVG" || name == "MIN" || name == "MAX";
 }
 
-// Blanks and control characters off both ends.
-std::string Trimmed(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32)
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 TznBand* PageBand(uint8_t kind)
 {
     if (!CurrentPage || kind >= BandKindCount)
@@ -134,7 +122,7 @@ void RunCount(const std::string& name, const ExprArgs& args, Variant& value)
     if (args.size() == 1) {
         TDataSet* dataSet = nullptr;
         TField* field = nullptr;
-        GetDataSetAndField(Trimmed(args[0]), dataSet, field);
+        GetDataSetAndField(TrimName(args[0]), dataSet, field);
         if (dataSet)
             value = DataSetRecordCount(dataSet);
         else

@@ -1,7 +1,10 @@
 #include "expr/DisplayFormat.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
+#include <string_view>
+#include <utility>
 
 #include "platform/Codec.h"
 #include "platform/DateTime.h"
@@ -23,25 +26,55 @@ TDisplayFormat DefaultDisplayFormat()
 
 namespace {
 
-// The two separators that formatting changes, put back however it ends.
+// The two separators that formatting changes, put back however it ends. A
+// separator that already has the wanted text is left as it is, so that the
+// common call, on settings that need no change, copies nothing.
 class SeparatorGuard {
 public:
-    SeparatorGuard()
-        : decimal_(formatSettings().DecimalSeparator), time_(formatSettings().TimeSeparator)
-    {
-    }
+    SeparatorGuard() = default;
     ~SeparatorGuard()
     {
-        formatSettings().DecimalSeparator = decimal_;
-        formatSettings().TimeSeparator = time_;
+        if (decimalSaved_)
+            formatSettings().DecimalSeparator = std::move(decimal_);
+        if (timeSaved_)
+            formatSettings().TimeSeparator = std::move(time_);
     }
     SeparatorGuard(const SeparatorGuard&) = delete;
     SeparatorGuard& operator=(const SeparatorGuard&) = delete;
 
+    void SetDecimal(std::string_view text) { Set(formatSettings().DecimalSeparator, text, decimal_, decimalSaved_); }
+    void SetTime(std::string_view text) { Set(formatSettings().TimeSeparator, text, time_, timeSaved_); }
+
 private:
+    static void Set(std::string& setting, std::string_view text, std::string& saved, bool& isSaved)
+    {
+        if (setting == text)
+            return;
+        if (!isSaved) {
+            saved = setting;
+            isSaved = true;
+        }
+        setting = text;
+    }
+
     std::string decimal_;
     std::string time_;
+    bool decimalSaved_ = false;
+    bool timeSaved_ = false;
 };
+
+// The decimal character of a display format as separator text; made once
+// per character.
+const std::string& DecimalSeparatorText(uint8_t code)
+{
+    static std::array<std::string, 256> texts;
+    static std::array<bool, 256> made{};
+    if (!made[code]) {
+        texts[code] = DecodeAnsi(std::string(1, static_cast<char>(code)));
+        made[code] = true;
+    }
+    return texts[code];
+}
 
 std::string FormatText(const Variant& value)
 {
@@ -60,11 +93,12 @@ std::string FormatText(const Variant& value)
     return {};
 }
 
-std::string FormatNumber(const Variant& value, TDisplayFormat format, const std::string& formatString)
+std::string FormatNumber(const Variant& value, TDisplayFormat format, const std::string& formatString,
+                         SeparatorGuard& guard)
 {
     if (value.isString())
         return value.stringValue();
-    formatSettings().DecimalSeparator = DecodeAnsi(std::string(1, static_cast<char>(DecimalCharOf(format))));
+    guard.SetDecimal(DecimalSeparatorText(DecimalCharOf(format)));
     const double number = value.toDouble();
     const int decimals = DecimalsOf(format);
     switch (SubFormatOf(format)) {
@@ -121,13 +155,13 @@ std::string FormatValue(const Variant& value, TDisplayFormat format, const std::
     if (value.isNull() || value.isEmpty())
         return {};
     SeparatorGuard guard;
-    formatSettings().TimeSeparator = ":";
+    guard.SetTime(":");
     try {
         switch (FormatCategoryOf(format)) {
         case fcText:
             return FormatText(value);
         case fcNumber:
-            return FormatNumber(value, format, formatString);
+            return FormatNumber(value, format, formatString, guard);
         case fcDate:
             return FormatDateOrTime(value, format, formatString, DateFormats);
         case fcTime:

@@ -14,15 +14,24 @@
 #include "platform/Exception.h"
 #include "platform/StringList.h"
 
+#include <utility>
+
 namespace zn {
 
-void TznReport::GetFormattedValue(const std::string& text, std::string& result)
+namespace {
+
+// GetFormattedValue of `text`, resolved through `name` when it is given
+// (the same text worked out earlier).
+void FormatExpression(TznReport& report, const std::string& text, const TExpressionName* name, std::string& result)
 {
     if (BuildFailed)
         return;
     try {
         Variant value;
-        ResolveIdentifier(text, nullptr, value);
+        if (name)
+            report.ResolveIdentifier(*name, value);
+        else
+            report.ResolveIdentifier(text, nullptr, value);
         if (value.isEmpty())
             EvaluateExpression(text, value);
         // A function that failed inside has recorded the build error; its
@@ -33,17 +42,30 @@ void TznReport::GetFormattedValue(const std::string& text, std::string& result)
             result = VarToStr(value);
             return;
         }
-        CurrentValue = value;
+        CurrentValue = std::move(value);
         // Outside the drawing of an object there is no format: the plain text.
+        static const std::string noFormatString;
         const TDisplayFormat format = CurrentView != nullptr ? CurrentView->Format : 0;
-        const std::string formatString = CurrentView != nullptr ? CurrentView->FormatString : std::string();
+        const std::string& formatString = CurrentView != nullptr ? CurrentView->FormatString : noFormatString;
         result = FormatValue(CurrentValue, format, formatString);
-        if (auto* memo = dynamic_cast<TznCustomMemoView*>(CurrentView))
-            if (result.find("\r\n") != std::string::npos)
+        if (result.find("\r\n") != std::string::npos)
+            if (auto* memo = dynamic_cast<TznCustomMemoView*>(CurrentView))
                 memo->HasLineBreaks = 1;
     } catch (const Exception& error) {
         SetBuildError("Errore. " + error.message());
     }
+}
+
+} // namespace
+
+void TznReport::GetFormattedValue(const std::string& text, std::string& result)
+{
+    FormatExpression(*this, text, nullptr, result);
+}
+
+void TznReport::GetFormattedValue(const TExpressionName& text, std::string& result)
+{
+    FormatExpression(*this, text.Text, &text, result);
 }
 
 void TznReport::FetchBlobField(TStringList& lines, TznView& view)

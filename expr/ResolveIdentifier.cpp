@@ -31,18 +31,6 @@ constexpr std::array<std::string_view, 9> SpecialIdentifiers{
     "PAGE#", "", "DATE", "TIME", "LINE#", "LINETHROUGH#", "COLUMN#", "CURRENT#", "TOTALPAGES",
 };
 
-// Blanks and control characters (codes 0 to 32) off both ends.
-std::string Trimmed(const std::string& text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= 32)
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 32)
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // A field's value. A null numeric or boolean field reads 0 and a null string
 // field the empty text, so that arithmetic and joins go on; a null date-time
 // field stays Null, which prints as the empty text in every display format
@@ -122,7 +110,8 @@ void ResolveSpecialName(const std::string& upperName, Variant& value)
 
 // The name step: report values, PI, data fields and data-set names, then
 // the current and special values.
-void ResolveName(const std::string& trimmedName, std::string upperName, Variant& value)
+void ResolveName(const std::string& trimmedName, std::string upperName, Variant& value,
+                 const TExpressionName* remembered)
 {
     TznValue* reportValue =
         CurrentReport && CurrentReport->Values ? CurrentReport->Values->FindValue(upperName) : nullptr;
@@ -157,6 +146,7 @@ void ResolveName(const std::string& trimmedName, std::string upperName, Variant&
                 return;
             }
             upperName = std::string(SpecialIdentifiers[static_cast<size_t>(reportValue->SpecialIndex)]);
+            remembered = nullptr; // it found the fields of another name
             break;
         }
     } else if (upperName == "PI") {
@@ -166,7 +156,7 @@ void ResolveName(const std::string& trimmedName, std::string upperName, Variant&
 
     TDataSet* dataSet = nullptr;
     TField* field = nullptr;
-    GetDataSetAndField(upperName, dataSet, field);
+    GetDataSetAndField(upperName, dataSet, field, remembered);
     if (field) {
         value = FieldValue(*field);
         return;
@@ -226,7 +216,12 @@ bool DispatchLibraryFunction(TznFunctionLibrary& library, const std::string& nam
     return true;
 }
 
-void TznReport::ResolveIdentifier(const std::string& name, const std::vector<std::string>* args, Variant& value)
+namespace {
+
+// The whole resolution of one name or call; `remembered` (when given) is the
+// same name worked out earlier.
+void Resolve(TznReport& report, const std::string& trimmedName, const std::string& upperName, const ExprArgs* args,
+             Variant& value, const TExpressionName* remembered)
 {
     value = Variant();
     // Once a build error is recorded every name is Null: the build stops
@@ -236,16 +231,14 @@ void TznReport::ResolveIdentifier(const std::string& name, const std::vector<std
         value = Variant::Null();
         return;
     }
-    const std::string trimmedName = Trimmed(name);
-    const std::string upperName = UpperCase(trimmedName);
 
     if (args)
         RunFunction(upperName, *args, value);
     else
-        ResolveName(trimmedName, upperName, value);
+        ResolveName(trimmedName, upperName, value, remembered);
 
     if (value.isEmpty())
-        OfferToLibraries(*this, trimmedName, args, value);
+        OfferToLibraries(report, trimmedName, args, value);
     // A call whose failure was just recorded as the build error likewise
     // answers Null rather than leaving an unknown name behind.
     if (value.isEmpty() && BuildFailed)
@@ -253,6 +246,19 @@ void TznReport::ResolveIdentifier(const std::string& name, const std::vector<std
 
     if (value.isBoolean())
         value = Variant(value.booleanValue() ? 1 : 0);
+}
+
+} // namespace
+
+void TznReport::ResolveIdentifier(const std::string& name, const std::vector<std::string>* args, Variant& value)
+{
+    const std::string trimmedName = TrimName(name);
+    Resolve(*this, trimmedName, UpperCase(trimmedName), args, value, nullptr);
+}
+
+void TznReport::ResolveIdentifier(const TExpressionName& name, Variant& value)
+{
+    Resolve(*this, name.Trimmed, name.Upper, nullptr, value, &name);
 }
 
 } // namespace zn

@@ -1,6 +1,8 @@
 #include "model/MemoView.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "expr/Expr.h"
 #include "model/EngineState.h"
@@ -109,11 +111,14 @@ void TznMemoView::Assign(const TznView& source)
     HighlightActive = memo->HighlightActive;
 }
 
-void TznMemoView::ExpandLine(std::string& line)
+TBracketLine SplitBracketLine(const std::string& line)
 {
+    TBracketLine split;
+    split.Source = line;
+    const int length = static_cast<int>(line.size());
     int i = 1;
+    size_t literalStart = 0;
     for (;;) {
-        const int length = static_cast<int>(line.size());
         while (i < length && line[static_cast<size_t>(i - 1)] != '[')
             ++i;
         int start = i;
@@ -121,25 +126,68 @@ void TznMemoView::ExpandLine(std::string& line)
         std::string expression;
         ExtractBracketExpression(line, start, stop, expression);
         if (stop == i)
-            return;
-        line.erase(static_cast<size_t>(start - 1), static_cast<size_t>(stop - start + 1));
+            break;
+        split.Literals.push_back(line.substr(literalStart, static_cast<size_t>(start - 1) - literalStart));
+        split.Expressions.emplace_back(std::move(expression));
+        // The text after the bracket is scanned on; an inserted value never is.
+        literalStart = static_cast<size_t>(stop);
+        i = stop + 1;
+    }
+    split.Literals.push_back(line.substr(literalStart));
+    return split;
+}
+
+std::string TznMemoView::Expand(const TBracketLine& line)
+{
+    std::string expanded = line.Literals[0];
+    for (size_t k = 0; k < line.Expressions.size(); ++k) {
         std::string value;
         if (CurrentReport)
-            CurrentReport->GetFormattedValue(expression, value);
-        line.insert(static_cast<size_t>(start - 1), value);
-        // The inserted text is not scanned again.
-        i = start + static_cast<int>(value.size());
+            CurrentReport->GetFormattedValue(line.Expressions[k], value);
+        if (expanded.empty())
+            expanded = std::move(value);
+        else
+            expanded += value;
+        expanded += line.Literals[k + 1];
     }
+    return expanded;
+}
+
+void TznMemoView::ExpandLine(std::string& line) { line = Expand(SplitBracketLine(line)); }
+
+const TBracketLine& TznMemoView::BracketLine(int index)
+{
+    const std::string& text = Memo.Strings(index);
+    if (bracketLines_.size() < static_cast<size_t>(Memo.Count()))
+        bracketLines_.resize(static_cast<size_t>(Memo.Count()));
+    std::unique_ptr<TBracketLine>& split = bracketLines_[static_cast<size_t>(index)];
+    if (!split || split->Source != text) {
+        auto fresh = std::make_unique<TBracketLine>(SplitBracketLine(text));
+        if (split && expanding_ > 0)
+            replacedLines_.push_back(std::move(split));
+        split = std::move(fresh);
+    }
+    return *split;
 }
 
 void TznMemoView::ExpandMemo()
 {
+    struct Expanding {
+        explicit Expanding(TznMemoView& view) : view_(view) { ++view_.expanding_; }
+        ~Expanding()
+        {
+            if (--view_.expanding_ == 0)
+                view_.replacedLines_.clear();
+        }
+        TznMemoView& view_;
+    } expanding(*this);
+
     DisplayLines.Clear();
     for (int i = 0; i < Memo.Count(); ++i) {
-        std::string line = Memo.Strings(i);
         if (DocumentMode)
-            ExpandLine(line);
-        DisplayLines.Add(line);
+            DisplayLines.Add(Expand(BracketLine(i)));
+        else
+            DisplayLines.Add(Memo.Strings(i));
     }
 }
 

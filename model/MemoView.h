@@ -11,8 +11,11 @@
 //
 // Units: page pixels at 96 per inch.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "model/NameLookup.h"
 #include "model/View.h"
 #include "platform/Font.h"
 #include "platform/GraphicsTypes.h"
@@ -75,6 +78,17 @@ inline TMemoBandReaders MemoBandReaders;
 // leaves Stop = Start and Inner empty.
 void ExtractBracketExpression(const std::string& s, int& start, int& stop, std::string& inner);
 
+// A text line split as bracket expansion goes through it: the text between
+// the outermost brackets (Expressions) and the literal runs around them
+// (Literals, always one more than Expressions).
+struct TBracketLine {
+    std::string Source;
+    std::vector<std::string> Literals;
+    std::vector<TExpressionName> Expressions;
+};
+
+TBracketLine SplitBracketLine(const std::string& line);
+
 class TznCustomMemoView : public TznView {
 public:
     // Appended after the virtual operations of TznView.
@@ -130,7 +144,20 @@ public:
     TFont Font;
 
 private:
+    // The split of Memo line `index`, split again when the line changed.
+    const TBracketLine& BracketLine(int index);
+    // The line with each expression replaced by its formatted value.
+    static std::string Expand(const TBracketLine& line);
+
     void drawLine(const std::string& s, int64_t y, int32_t lineHeight, const TRect& clip);
+
+    // The last split of each Memo line, so that the brackets of a text are
+    // not looked for again for every record. A split replaced while an
+    // expansion runs (a handler changed the text) is kept until the
+    // outermost expansion ends, since the expansion may still be reading it.
+    std::vector<std::unique_ptr<TBracketLine>> bracketLines_;
+    std::vector<std::unique_ptr<TBracketLine>> replacedLines_;
+    int expanding_ = 0;
     void drawRotatedLine(const std::string& s, int64_t x, int32_t lineHeight, const TRect& clip);
 };
 

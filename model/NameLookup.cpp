@@ -1,5 +1,8 @@
 #include "model/NameLookup.h"
 
+#include <typeinfo>
+#include <utility>
+
 #include "model/DataSource.h"
 #include "model/EngineState.h"
 #include "model/Kinds.h"
@@ -76,10 +79,18 @@ TDataSet* FindDataSetByName(const std::string& name)
     return nullptr;
 }
 
-void StripQuotes(std::string& name)
+std::string_view WithoutQuotes(std::string_view name)
 {
     if (!name.empty() && name.front() == '"' && name.back() == '"')
-        name = name.size() == 1 ? std::string() : name.substr(1, name.size() - 2);
+        return name.size() == 1 ? std::string_view() : name.substr(1, name.size() - 2);
+    return name;
+}
+
+void StripQuotes(std::string& name)
+{
+    const std::string_view stripped = WithoutQuotes(name);
+    if (stripped.size() != name.size())
+        name = std::string(stripped);
 }
 
 void ResolveFieldReference(const std::string& name, TDataSet*& dataSet, TField*& field)
@@ -117,7 +128,24 @@ void ResolveFieldReference(const std::string& name, TDataSet*& dataSet, TField*&
         dataSet = AsDataSet(top->FindComponent(rest));
 }
 
-void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& field)
+std::string TrimName(std::string_view name)
+{
+    size_t begin = 0;
+    size_t end = name.size();
+    while (begin < end && static_cast<unsigned char>(name[begin]) <= 32)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(name[end - 1]) <= 32)
+        --end;
+    return std::string(name.substr(begin, end - begin));
+}
+
+TExpressionName::TExpressionName(std::string text)
+    : Text(std::move(text)), Trimmed(TrimName(Text)), Upper(UpperCase(Trimmed))
+{
+}
+
+void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& field,
+                        const TExpressionName* remembered)
 {
     if (name.find('.') != std::string::npos && !(!name.empty() && name.front() == '"')) {
         ResolveFieldReference(name, dataSet, field);
@@ -133,15 +161,26 @@ void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& fi
     const TznBand* band = CurrentPage->Bands[kind];
     if (!band || !BandDataSource)
         return;
-    // A plain data source has no data set.
-    auto* source = dynamic_cast<TznDBDataSet*>(BandDataSource(*band));
+    // A plain data source has no data set. Asked for every field of every
+    // record: the data-set source itself is told by its exact type before
+    // the search through the hierarchy.
+    TznDataset* bandSource = BandDataSource(*band);
+    auto* source = bandSource && typeid(*bandSource) == typeid(TznDBDataSet) ? static_cast<TznDBDataSet*>(bandSource)
+                                                                            : dynamic_cast<TznDBDataSet*>(bandSource);
     if (source)
         dataSet = source->GetDataSet();
     if (!dataSet)
         return;
-    std::string fieldName = name;
-    StripQuotes(fieldName);
-    field = dataSet->FindField(fieldName);
+    if (remembered && remembered->FieldDataSet == dataSet && remembered->FieldsStamp == dataSet->FieldsStamp()) {
+        field = remembered->Field;
+        return;
+    }
+    field = dataSet->FindField(WithoutQuotes(name));
+    if (remembered) {
+        remembered->FieldDataSet = dataSet;
+        remembered->FieldsStamp = dataSet->FieldsStamp();
+        remembered->Field = field;
+    }
 }
 
 uint8_t FieldBandKind(uint8_t parentBandKind)

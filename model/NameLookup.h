@@ -43,6 +43,7 @@ TDataSet* FindDataSetByName(const std::string& name);
 // Removes one pair of double quotes around name (a lone double quote
 // becomes empty); any other name stays as it is.
 void StripQuotes(std::string& name);
+std::string_view WithoutQuotes(std::string_view name);
 
 // A name with a full stop: "Form.DataSet.Field" (a data set of a top-level
 // form or data module), "DataSet.Field" or DataSet."Field" (a data set of
@@ -59,7 +60,31 @@ void ResolveFieldReference(const std::string& name, TDataSet*& dataSet, TField*&
 // current object (by its ParentBandKind) on the page being built. Both
 // results are nullptr outside a build, without such a band, or when its
 // source is a plain TznDataset.
-void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& field);
+//
+// With `remembered` (the same name worked out earlier) the field found in a
+// band's data set is taken from it while that data set and its fields are
+// the ones it was found in, and remembered for the next time otherwise.
+struct TExpressionName;
+void GetDataSetAndField(const std::string& name, TDataSet*& dataSet, TField*& field,
+                        const TExpressionName* remembered = nullptr);
+
+// Blanks and control characters (codes 0 to 32) off both ends.
+std::string TrimName(std::string_view name);
+
+// A name of a report expression worked out once for a text that comes back
+// record after record: as written, trimmed and upper-cased as the resolver
+// compares names, and the field it found last in the data set of its band.
+struct TExpressionName {
+    explicit TExpressionName(std::string text);
+
+    std::string Text;
+    std::string Trimmed;
+    std::string Upper; // Trimmed, ASCII letters upper-cased
+    // Found last: Field (null: no such field) among the fields FieldsStamp of FieldDataSet.
+    mutable const TDataSet* FieldDataSet = nullptr;
+    mutable uint64_t FieldsStamp = 0;
+    mutable TField* Field = nullptr;
+};
 
 // The data band kind whose data source serves fields of objects lying in a
 // band of `parentBandKind`: master data for 0 to 6 and 14 to 17, detail data

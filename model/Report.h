@@ -24,6 +24,7 @@ class TznPages;
 class TznValues;
 class TznView;
 class TProgressForm;
+struct TExpressionName;
 class TProgressFilterForm;
 struct TznExportFilterClass;
 
@@ -85,11 +86,15 @@ public:
 
     // The evaluator's value callback while this report owns it.
     void ResolveIdentifier(const std::string& name, const std::vector<std::string>* args, Variant& value);
+    // The same for a name without arguments worked out earlier.
+    void ResolveIdentifier(const TExpressionName& name, Variant& value);
     // The display text of one bracketed expression (the text between the
     // brackets) of CurrentView, by its display format; in the aggregate
     // pre-pass the plain text. Result is left alone after a build error and
     // when the value fails (which records "Errore. " + its message).
     void GetFormattedValue(const std::string& text, std::string& result);
+    // The same for a bracket text worked out earlier (a text object's line).
+    void GetFormattedValue(const TExpressionName& text, std::string& result);
     // When BLOB fields are bound and the first line is "[name]...": loads the
     // BLOB field of that report value or data-source field into view.
     void FetchBlobField(TStringList& lines, TznView& view);

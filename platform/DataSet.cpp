@@ -50,6 +50,12 @@ Variant ToStoredForm(const Variant& value, TFieldType type)
     }
 }
 
+uint64_t NextFieldsStamp()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 } // namespace
 
 bool IsBlobFieldType(TFieldType type) { return type >= ftBlob && type <= ftTypedBinary; }
@@ -87,20 +93,27 @@ bool TField::IsBooleanField() const { return dataType_ == ftBoolean; }
 
 const Variant& TField::StoredValue() const { return dataSet_->CurrentValue(index_); }
 
-bool TField::IsNull() const
+namespace {
+
+// Whether the stored value v of the field reads as null.
+bool StoredNull(const TField& field, const Variant& v)
 {
-    const Variant& v = StoredValue();
     if (v.isNull() || v.isEmpty())
         return true;
     // An empty BLOB counts as no BLOB.
-    return IsBlobField() && v.isString() && v.stringValue().empty();
+    return field.IsBlobField() && v.isString() && v.stringValue().empty();
 }
+
+} // namespace
+
+bool TField::IsNull() const { return StoredNull(*this, StoredValue()); }
 
 Variant TField::Value() const
 {
-    if (IsNull())
-        return Variant::Null();
+    // The stored value is looked up once: every text of every record asks.
     const Variant& v = StoredValue();
+    if (StoredNull(*this, v))
+        return Variant::Null();
     if (IsBinaryType(dataType_) && v.isString())
         return DecodeAnsi(v.stringValue());
     return v;
@@ -156,7 +169,7 @@ std::string TField::BlobBytes() const
 
 // ---------------------------------------------------------------- TDataSet
 
-TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner), fieldsStamp_(NextFieldsStamp()) {}
 
 TDataSet::~TDataSet() = default;
 
@@ -296,6 +309,7 @@ TField* TDataSet::DefineField(const std::string& name, TFieldType type)
     if (FindField(name))
         throw Exception("Duplicate field name '" + name + "'");
     fields_.push_back(std::unique_ptr<TField>(new TField(this, name, type, FieldCount())));
+    fieldsStamp_ = NextFieldsStamp();
     return fields_.back().get();
 }
 

@@ -147,6 +147,11 @@ public:
 
     int32_t RecordCount() const;
 
+    // Differs for every data set and for every field list it has had, and
+    // is never given again: what a caller found among the fields holds while
+    // the stamp it saw stays.
+    uint64_t FieldsStamp() const { return fieldsStamp_; }
+
 protected:
     // Adds a field definition (only while closed).
     TField* DefineField(const std::string& name, TFieldType type);
@@ -174,6 +179,7 @@ private:
     bool eof_ = true;
     int disableCount_ = 0;
     std::vector<std::unique_ptr<TField>> fields_;
+    uint64_t fieldsStamp_;
 };
 
 // Records kept in memory: define the fields, append rows, open, walk.

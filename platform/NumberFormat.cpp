@@ -32,25 +32,38 @@ void StripTrailingZeros(std::string& digits)
         digits.pop_back();
 }
 
-// The double's decimal expansion rounded to 18 significant digits.
-DecimalRec FromDouble(double value)
+// A scientific text of to_chars ("d.ddde+XX", or "de+XX") as a record.
+DecimalRec FromScientific(std::string_view text, bool negative)
 {
     DecimalRec rec;
-    if (value == 0.0 || !std::isfinite(value))
-        return rec;
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 17);
-    const std::string_view text(buffer, static_cast<size_t>(result.ptr - buffer));
-    // "d.ddddddddddddddddde+XX"
     const size_t e = text.find('e');
     rec.digits.push_back(text[0]);
-    rec.digits.append(text.substr(2, e - 2));
+    if (e > 2)
+        rec.digits.append(text.substr(2, e - 2));
     int exp10 = 0;
     std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp10);
     rec.exponent = exp10 + 1;
-    rec.negative = value < 0;
+    rec.negative = negative;
     StripTrailingZeros(rec.digits);
     return rec;
+}
+
+// The double's decimal expansion rounded to 18 significant digits.
+DecimalRec FromDouble(double value)
+{
+    if (value == 0.0 || !std::isfinite(value))
+        return {};
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 17);
+    return FromScientific(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)), value < 0);
+}
+
+// The shortest decimal that reads back as the double (far cheaper to find).
+DecimalRec FromDoubleShortest(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    return FromScientific(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)), value < 0);
 }
 
 DecimalRec FromCurrency(int64_t value)
@@ -70,7 +83,7 @@ DecimalRec FromCurrency(int64_t value)
 
 // Keeps at most `precision` significant digits and at most `decimals`
 // digits after the point, rounding halves away from zero.
-DecimalRec Rounded(DecimalRec rec, int precision, int decimals)
+DecimalRec Rounded(const DecimalRec& rec, int precision, int decimals)
 {
     if (rec.IsZero())
         return rec;
@@ -81,22 +94,25 @@ DecimalRec Rounded(DecimalRec rec, int precision, int decimals)
         return rec;
     if (count < 0)
         return {};
-    const bool up = rec.digits[static_cast<size_t>(count)] >= '5';
-    rec.digits.resize(static_cast<size_t>(count));
-    if (up) {
-        while (!rec.digits.empty() && rec.digits.back() == '9')
-            rec.digits.pop_back();
-        if (rec.digits.empty()) {
-            rec.digits = "1";
-            ++rec.exponent;
+    // Only the digits kept are copied.
+    DecimalRec out;
+    out.negative = rec.negative;
+    out.exponent = rec.exponent;
+    out.digits.assign(rec.digits, 0, static_cast<size_t>(count));
+    if (rec.digits[static_cast<size_t>(count)] >= '5') {
+        while (!out.digits.empty() && out.digits.back() == '9')
+            out.digits.pop_back();
+        if (out.digits.empty()) {
+            out.digits = "1";
+            ++out.exponent;
         } else {
-            ++rec.digits.back();
+            ++out.digits.back();
         }
     }
-    StripTrailingZeros(rec.digits);
-    if (rec.digits.empty())
+    StripTrailingZeros(out.digits);
+    if (out.digits.empty())
         return {};
-    return rec;
+    return out;
 }
 
 int Clamp(int value, int low, int high)
@@ -205,19 +221,41 @@ std::string ExponentText(const DecimalRec& raw, int precision, int minExpDigits)
     return out;
 }
 
-// The unsigned number of the fixed forms: integer part (at least "0"), then
-// the decimal separator and exactly `decimals` digits when decimals > 0.
+// The unsigned number of the fixed forms, appended to out: integer part
+// (at least "0"), then the decimal separator and exactly `decimals` digits
+// when decimals > 0.
+void AppendFixedDigits(std::string& out, const DecimalRec& rec, int decimals, bool grouped)
+{
+    if (grouped) {
+        const std::string integer = IntegerDigits(rec);
+        out += Grouped(integer.empty() ? std::string("0") : integer);
+    } else if (rec.exponent <= 0) {
+        out += '0';
+    } else {
+        const size_t n = static_cast<size_t>(rec.exponent);
+        const size_t have = n < rec.digits.size() ? n : rec.digits.size();
+        out.append(rec.digits, 0, have);
+        out.append(n - have, '0');
+    }
+    if (decimals > 0) {
+        out += formatSettings().DecimalSeparator;
+        const size_t fractionStart = out.size();
+        if (!rec.IsZero()) {
+            if (rec.exponent < 0) {
+                out.append(static_cast<size_t>(-rec.exponent), '0');
+                out += rec.digits;
+            } else if (rec.exponent < static_cast<int>(rec.digits.size())) {
+                out.append(rec.digits, static_cast<size_t>(rec.exponent), std::string::npos);
+            }
+        }
+        out.resize(fractionStart + static_cast<size_t>(decimals), '0');
+    }
+}
+
 std::string FixedDigits(const DecimalRec& rec, int decimals, bool grouped)
 {
-    std::string integer = IntegerDigits(rec);
-    if (integer.empty())
-        integer = "0";
-    std::string out = grouped ? Grouped(integer) : integer;
-    if (decimals > 0) {
-        std::string fraction = FractionDigits(rec);
-        fraction.resize(static_cast<size_t>(decimals), '0');
-        out += formatSettings().DecimalSeparator + fraction;
-    }
+    std::string out;
+    AppendFixedDigits(out, rec, decimals, grouped);
     return out;
 }
 
@@ -266,8 +304,9 @@ std::string DecimalToText(const DecimalRec& raw, FloatFormat format, int precisi
         const DecimalRec rec = Rounded(raw, precision, decimals);
         if (rec.exponent > precision)
             return GeneralText(raw, precision, Clamp(digits, 0, 4));
-        const std::string number = FixedDigits(rec, decimals, format == FloatFormat::ffNumber);
-        return rec.negative ? "-" + number : number;
+        std::string text = rec.negative ? "-" : "";
+        AppendFixedDigits(text, rec, decimals, format == FloatFormat::ffNumber);
+        return text;
     }
     case FloatFormat::ffCurrency: {
         const int decimals = Clamp(digits, 0, 18);
@@ -489,11 +528,49 @@ std::string FloatToStr(double value)
     return FloatToStrF(value, FloatFormat::ffGeneral, 15, 0);
 }
 
+namespace {
+
+// The fixed forms of a non-zero double by its shortest decimal S instead of
+// its 18-digit expansion D, when that gives the same: rounding keeps at most
+// 10 significant digits, S has at most 15 and is not itself a half-way point
+// of that rounding. S and D then lie within 2.2e-16 of the value (relative)
+// while a half-way point lies at least 1e-15 away from S, so both round the
+// same way. False when that does not hold; nothing is written then.
+bool FixedTextByShortest(double value, FloatFormat format, int precision, int digits, std::string& text)
+{
+    if (precision > 10 || value == 0.0)
+        return false;
+    const DecimalRec shortest = FromDoubleShortest(value);
+    const int size = static_cast<int>(shortest.digits.size());
+    if (size > 15)
+        return false;
+    const int decimals = Clamp(digits, 0, 18);
+    int count = precision;
+    if (shortest.exponent + decimals < count)
+        count = shortest.exponent + decimals;
+    if (count >= 0 && count == size - 1 && shortest.digits.back() == '5')
+        return false;
+    const DecimalRec rec = Rounded(shortest, precision, decimals);
+    if (rec.exponent > precision)
+        return false;
+    text = rec.negative ? "-" : "";
+    AppendFixedDigits(text, rec, decimals, format == FloatFormat::ffNumber);
+    return true;
+}
+
+} // namespace
+
 std::string FloatToStrF(double value, FloatFormat format, int precision, int digits)
 {
     if (!std::isfinite(value))
         return SpecialText(value);
-    return DecimalToText(FromDouble(value), format, Clamp(precision, 1, 18), digits);
+    precision = Clamp(precision, 1, 18);
+    if (format == FloatFormat::ffFixed || format == FloatFormat::ffNumber) {
+        std::string text;
+        if (FixedTextByShortest(value, format, precision, digits, text))
+            return text;
+    }
+    return DecimalToText(FromDouble(value), format, precision, digits);
 }
 
 std::string CurrToStr(int64_t currencyTimes10000)

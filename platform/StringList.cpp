@@ -1,5 +1,7 @@
 #include "platform/StringList.h"
 
+#include <utility>
+
 #include "platform/Codec.h"
 #include "platform/Exception.h"
 #include "platform/NumberFormat.h"
@@ -37,6 +39,14 @@ void TStringList::SetObject(int index, void* object)
 int TStringList::Add(const std::string& value)
 {
     return AddObject(value, nullptr);
+}
+
+int TStringList::Add(std::string&& value)
+{
+    if (sorted_)
+        return AddObject(value, nullptr);
+    items_.push_back({std::move(value), nullptr});
+    return Count() - 1;
 }
 
 int TStringList::AddObject(const std::string& value, void* object)

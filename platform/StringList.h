@@ -30,6 +30,7 @@ public:
     // Sorted: inserted at its place by Duplicates (dupIgnore answers the
     // index of the string already there); unsorted: appended. Answers the index.
     int Add(const std::string& value);
+    int Add(std::string&& value);
     int AddObject(const std::string& value, void* object);
     // Not allowed on a sorted list.
     void Insert(int index, const std::string& value);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/DateTime.h"
 #include "platform/Exception.h"
 #include "platform/FormatSettings.h"
@@ -140,6 +142,28 @@ TEST(DataSetTest, FindsFieldsWithoutRegardToCase)
     EXPECT_EQ(ds.Fields(0), amount);
     EXPECT_THROW(ds.Fields(1), Exception);
     EXPECT_EQ(amount->DataSet(), &ds);
+}
+
+TEST(DataSetTest, TheFieldsStampIsNewForEveryDataSetAndEveryFieldList)
+{
+    std::vector<uint64_t> stamps;
+    {
+        TMemDataSet first;
+        stamps.push_back(first.FieldsStamp());
+        first.AddField("Amount", ftFloat);
+        stamps.push_back(first.FieldsStamp());
+        first.Open();
+        first.Close();
+        EXPECT_EQ(first.FieldsStamp(), stamps.back()); // opening and closing keep the fields
+    }
+    // A data set made where the last one was gets a stamp of its own too.
+    TMemDataSet second;
+    stamps.push_back(second.FieldsStamp());
+    second.AddField("Amount", ftFloat);
+    stamps.push_back(second.FieldsStamp());
+    for (size_t i = 0; i < stamps.size(); ++i)
+        for (size_t j = i + 1; j < stamps.size(); ++j)
+            EXPECT_NE(stamps[i], stamps[j]) << i << " " << j;
 }
 
 TEST(DataSetTest, BlobTypesAreFifteenToTwentyOne)

@@ -61,6 +61,15 @@ TEST(NumberFormat, FixedAndNumberForms)
     EXPECT_EQ(FloatToStrF(-0.125, FloatFormat::ffFixed, 15, 2), "-0,13");
     EXPECT_EQ(FloatToStrF(2.675, FloatFormat::ffFixed, 15, 2), "2,67"); // 2.67499999...
     EXPECT_EQ(FloatToStrF(-0.001, FloatFormat::ffFixed, 15, 2), "0,00");
+    // The same at the precision of the display formats, where a double's
+    // shortest text stands in for its expansion unless it is a half itself.
+    EXPECT_EQ(FloatToStrF(0.125, FloatFormat::ffFixed, 10, 2), "0,13");
+    EXPECT_EQ(FloatToStrF(-0.125, FloatFormat::ffNumber, 10, 2), "-0,13");
+    EXPECT_EQ(FloatToStrF(2.675, FloatFormat::ffFixed, 10, 2), "2,67");   // 2.67499999...
+    EXPECT_EQ(FloatToStrF(1.005, FloatFormat::ffFixed, 10, 2), "1,00");   // 1.00499999...
+    EXPECT_EQ(FloatToStrF(1.015, FloatFormat::ffFixed, 10, 2), "1,01");   // 1.01499999999999990...
+    EXPECT_EQ(FloatToStrF(0.3, FloatFormat::ffFixed, 10, 18), "0,300000000000000000"); // 0.29999999... rounds back up
+    EXPECT_EQ(FloatToStrF(999.9999999999999, FloatFormat::ffFixed, 10, 2), "1000,00");
     // Precision cuts digits even where decimals remain.
     EXPECT_EQ(FloatToStrF(123456789.123, FloatFormat::ffFixed, 10, 2), "123456789,10");
     // An integer part longer than the precision falls back to exponent form.
