@@ -94,6 +94,15 @@ int CompareLineEntries(int32_t xa, std::string_view a, int32_t xb, std::string_v
     return ignoringCase != 0 || !bytesBreakTies ? ignoringCase : CompareStr(keyedA, keyedB);
 }
 
+// The bytes of a UTF-8 text that stand for themselves in RTF text: ASCII
+// but the backslash and the braces.
+constexpr std::array<bool, 256> PlainRtfByte = [] {
+    std::array<bool, 256> plain{};
+    for (size_t byte = 0; byte < 0x80; ++byte)
+        plain[byte] = byte != '\\' && byte != '{' && byte != '}';
+    return plain;
+}();
+
 void AppendUnicodeUnit(std::string& out, uint32_t unit)
 {
     const int32_t signedUnit = unit > 0x7FFF ? static_cast<int32_t>(unit) - 0x10000 : static_cast<int32_t>(unit);
@@ -442,8 +451,7 @@ void AppendRtfText(std::string& out, std::string_view utf8)
     while (pos < utf8.size()) {
         // A run of plain ASCII as it is.
         size_t plain = pos;
-        while (plain < utf8.size() && static_cast<unsigned char>(utf8[plain]) < 0x80 && utf8[plain] != '\\' &&
-               utf8[plain] != '{' && utf8[plain] != '}')
+        while (plain < utf8.size() && PlainRtfByte[static_cast<unsigned char>(utf8[plain])])
             ++plain;
         out.append(utf8.data() + pos, plain - pos);
         pos = plain;

@@ -308,20 +308,17 @@ bool ReadRecordText(const Record& record, std::string& text)
         text = DecodeAnsi(std::string_view(reinterpret_cast<const char*>(string), chars));
         return true;
     }
-    // ASCII units as they are; the rest from the first other unit on
-    // decoded as UTF-16 (no surrogate is ASCII).
-    text.clear();
-    size_t i = 0;
-    for (; i < chars; ++i) {
-        char16_t unit = 0;
-        std::memcpy(&unit, string + 2 * i, 2);
-        if (unit >= 0x80)
-            break;
-        text.push_back(static_cast<char>(unit));
-    }
-    if (i < chars) {
-        std::u16string units(chars - i, u'\0');
-        std::memcpy(units.data(), string + 2 * i, units.size() * 2);
+    // ASCII units (little-endian) as they are; the rest from the first
+    // other unit on decoded as UTF-16 (no surrogate is ASCII).
+    size_t ascii = 0;
+    while (ascii < chars && string[2 * ascii] < 0x80 && string[2 * ascii + 1] == 0)
+        ++ascii;
+    text.resize(ascii);
+    for (size_t i = 0; i < ascii; ++i)
+        text[i] = static_cast<char>(string[2 * i]);
+    if (ascii < chars) {
+        std::u16string units(chars - ascii, u'\0');
+        std::memcpy(units.data(), string + 2 * ascii, units.size() * 2);
         for (size_t j = 0; j < units.size();)
             unicode::AppendUtf8(text, unicode::NextUtf16(units, j));
     }
