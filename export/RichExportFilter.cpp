@@ -113,6 +113,48 @@ void AppendUnicodeUnit(std::string& out, uint32_t unit)
 
 } // namespace
 
+void TRtfBody::Append(std::string_view text)
+{
+    if (text.empty())
+        return;
+    if (blocks_.empty() || blocks_.back().size() + text.size() > blocks_.back().capacity()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(BlockSize, text.size()));
+    }
+    blocks_.back() += text;
+    size_ += static_cast<int64_t>(text.size());
+}
+
+bool TRtfBody::DropTail(std::string_view tail)
+{
+    // The blocks from the end that hold the tail, and how much of it each.
+    size_t matched = 0;
+    for (auto block = blocks_.rbegin(); matched < tail.size(); ++block) {
+        if (block == blocks_.rend())
+            return false;
+        const size_t take = std::min(block->size(), tail.size() - matched);
+        if (std::string_view(*block).substr(block->size() - take) != tail.substr(tail.size() - matched - take, take))
+            return false;
+        matched += take;
+    }
+    for (size_t left = tail.size(); left > 0;) {
+        std::string& last = blocks_.back();
+        const size_t take = std::min(last.size(), left);
+        last.resize(last.size() - take);
+        left -= take;
+        if (last.empty())
+            blocks_.pop_back();
+    }
+    size_ -= static_cast<int64_t>(tail.size());
+    return true;
+}
+
+void TRtfBody::SaveToStream(TStream& stream) const
+{
+    for (const std::string& block : blocks_)
+        Put(&stream, block);
+}
+
 bool TLineEntries::Add(int32_t x, size_t start)
 {
     const Entry entry{x, start, text_.size() - start};
@@ -171,7 +213,7 @@ int TLineEntries::Compare(const Entry& a, const Entry& b) const
 }
 
 TznRichExportFilter::TznRichExportFilter(TStream* stream)
-    : TznExportFilter(stream), Body(std::make_unique<TMemoryStream>()), Fonts(std::make_unique<TStringList>()),
+    : TznExportFilter(stream), Fonts(std::make_unique<TStringList>()),
       Colors(std::make_unique<TStringList>())
 {
     Fonts->Add("Arial");
@@ -318,7 +360,7 @@ void TznRichExportFilter::FlushLine()
         line_ += Cells.Piece(i);
     line_ += "\\par}";
     line_ += CrLf;
-    Put(Body.get(), line_);
+    Body.Append(line_);
     TabStops.Clear();
     Cells.Clear();
 }
@@ -393,7 +435,7 @@ void TznRichExportFilter::AddSpacing(int64_t pixels)
             line_ = "{";
             line_ += TakePageBreak();
             line_ += paragraphs[row];
-            Put(Body.get(), line_);
+            Body.Append(line_);
             n -= SpacingHeights[row];
         }
     }
@@ -422,13 +464,10 @@ void TznRichExportFilter::Close()
 
     // The last paragraph's line end becomes the "}" that closes the group
     // the header opened: no empty paragraph (and sheet) after the last line.
-    const int64_t size = Body->Size();
-    if (size >= 2 && Body->Memory()[size - 2] == '\r' && Body->Memory()[size - 1] == '\n')
-        Body->SetSize(size - 2);
-    Body->Seek(0, SeekOrigin::soEnd);
-    Put(Body.get(), "}");
+    Body.DropTail(CrLf);
+    Body.Append("}");
     if (Stream)
-        Body->SaveToStream(*Stream);
+        Body.SaveToStream(*Stream);
 }
 
 int32_t TextLineHeight(const TFont& font)

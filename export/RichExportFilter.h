@@ -25,7 +25,7 @@
 
 namespace zn {
 
-class TMemoryStream;
+class TStream;
 class TStringList;
 
 // The entries of a pending line (its tab stops or its text groups): each a
@@ -64,6 +64,23 @@ private:
     std::vector<Entry> entries_;
 };
 
+// The document after the header, kept in memory until Close, in blocks
+// filled one after another: a long document grows without being copied.
+class TRtfBody {
+public:
+    void Append(std::string_view text);
+    int64_t Size() const { return size_; }
+    // Removes `tail` from the end when the body ends with it.
+    bool DropTail(std::string_view tail);
+    // Writes the whole body; raises the stream's write error.
+    void SaveToStream(TStream& stream) const;
+
+private:
+    static constexpr size_t BlockSize = 64 * 1024; // bytes a block is opened with
+    std::vector<std::string> blocks_;
+    int64_t size_ = 0; // bytes
+};
+
 class TznRichExportFilter : public TznExportFilter {
 public:
     explicit TznRichExportFilter(TStream* stream);
@@ -92,7 +109,7 @@ public:
     int32_t MarginTop = 0;    // twips
     int32_t MarginRight = 0;  // twips
     int32_t MarginBottom = 0; // twips
-    std::unique_ptr<TMemoryStream> Body;   // the document after the header
+    TRtfBody Body;                         // the document after the header
     std::unique_ptr<TStringList> Fonts;    // face names by first use, "Arial" first; case ignored
     std::unique_ptr<TStringList> Colors;   // "\redR\greenG\blueB;" by first use
     TLineEntries TabStops{false};          // of the pending line: "\txN", one per x
