@@ -113,16 +113,21 @@ void AppendUnicodeUnit(std::string& out, uint32_t unit)
 
 } // namespace
 
-void TRtfBody::Append(std::string_view text)
+std::string& TRtfBody::BlockFor(size_t bytes)
 {
-    if (text.empty())
-        return;
-    if (blocks_.empty() || blocks_.back().size() + text.size() > blocks_.back().capacity()) {
+    if (blocks_.empty() || blocks_.back().size() + bytes > blocks_.back().capacity()) {
         blocks_.emplace_back();
-        blocks_.back().reserve(std::max(BlockSize, text.size()));
+        blocks_.back().reserve(std::max(BlockSize, bytes));
     }
-    blocks_.back() += text;
-    size_ += static_cast<int64_t>(text.size());
+    return blocks_.back();
+}
+
+int64_t TRtfBody::Size() const
+{
+    int64_t size = 0;
+    for (const std::string& block : blocks_)
+        size += static_cast<int64_t>(block.size());
+    return size;
 }
 
 bool TRtfBody::DropTail(std::string_view tail)
@@ -145,7 +150,6 @@ bool TRtfBody::DropTail(std::string_view tail)
         if (last.empty())
             blocks_.pop_back();
     }
-    size_ -= static_cast<int64_t>(tail.size());
     return true;
 }
 
@@ -349,18 +353,20 @@ void TznRichExportFilter::FinishPage() { FlushLine(); }
 
 void TznRichExportFilter::FlushLine()
 {
-    line_ = "\\pard";
-    line_ += TakePageBreak();
+    // "\pard", a page break, the exact height, "{", "\par}" and the line end.
+    constexpr size_t FrameBytes = 64;
+    std::string& line = Body.BlockFor(FrameBytes + TabStops.Text().size() + Cells.Text().size());
+    line += "\\pard";
+    line += TakePageBreak();
     if (LineHeight > 0) // a page without texts has no height of its own
-        AppendExactHeight(line_, LineHeight);
+        AppendExactHeight(line, LineHeight);
     for (int i = 0; i < TabStops.Count(); ++i)
-        line_ += TabStops.Piece(i);
-    line_ += "{";
+        line += TabStops.Piece(i);
+    line += "{";
     for (int i = 0; i < Cells.Count(); ++i)
-        line_ += Cells.Piece(i);
-    line_ += "\\par}";
-    line_ += CrLf;
-    Body.Append(line_);
+        line += Cells.Piece(i);
+    line += "\\par}";
+    line += CrLf;
     TabStops.Clear();
     Cells.Clear();
 }
@@ -432,10 +438,11 @@ void TznRichExportFilter::AddSpacing(int64_t pixels)
     spacingLeft_ -= std::max<int64_t>(n, 0);
     for (size_t row = 0; row < SpacingHeights.size(); ++row) {
         while (n >= SpacingHeights[row]) {
-            line_ = "{";
-            line_ += TakePageBreak();
-            line_ += paragraphs[row];
-            Body.Append(line_);
+            const std::string_view pageBreak = TakePageBreak();
+            std::string& paragraph = Body.BlockFor(1 + pageBreak.size() + paragraphs[row].size());
+            paragraph += "{";
+            paragraph += pageBreak;
+            paragraph += paragraphs[row];
             n -= SpacingHeights[row];
         }
     }

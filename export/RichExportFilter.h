@@ -68,8 +68,11 @@ private:
 // filled one after another: a long document grows without being copied.
 class TRtfBody {
 public:
-    void Append(std::string_view text);
-    int64_t Size() const { return size_; }
+    // The block to append at most `bytes` more bytes to, so that a line
+    // can be put together right where it stays.
+    std::string& BlockFor(size_t bytes);
+    void Append(std::string_view text) { BlockFor(text.size()) += text; }
+    int64_t Size() const; // bytes
     // Removes `tail` from the end when the body ends with it.
     bool DropTail(std::string_view tail);
     // Writes the whole body; raises the stream's write error.
@@ -78,7 +81,6 @@ public:
 private:
     static constexpr size_t BlockSize = 64 * 1024; // bytes a block is opened with
     std::vector<std::string> blocks_;
-    int64_t size_ = 0; // bytes
 };
 
 class TznRichExportFilter : public TznExportFilter {
@@ -143,7 +145,6 @@ private:
     void FlushLine();
 
     LastFont lastFont_;
-    std::string line_;        // the paragraph being put together, reused
     int64_t spacingLeft_ = 0; // spacing pixels the current page may still write
     bool breakPending_ = false; // the next paragraph starts a new RTF page
     bool closed_ = false;
