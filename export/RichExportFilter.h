@@ -46,7 +46,6 @@ public:
     void Clear();
 
     int Count() const { return static_cast<int>(entries_.size()); }
-    int32_t X(int index) const { return entries_[static_cast<size_t>(index)].X; }
     std::string_view Piece(int index) const;
 
 private:

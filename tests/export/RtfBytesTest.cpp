@@ -21,10 +21,7 @@
 #include <QDialog>
 #include <QSpinBox>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -36,6 +33,7 @@
 #include "platform/DataSet.h"
 #include "platform/ModalSeam.h"
 #include "platform/TempDir.h"
+#include "support/FixtureFiles.h"
 
 namespace zn {
 namespace {
@@ -45,43 +43,6 @@ using buildtest::ReportOnForm;
 using handmade::EmfBuilder;
 
 const std::filesystem::path FixtureDir = std::filesystem::path(ZN_TEST_DATA_DIR) / "fixtures" / "rtf";
-
-bool Recording()
-{
-    const char* flag = std::getenv("ZN_RECORD_FIXTURES");
-    return flag != nullptr && std::string(flag) == "1";
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-// Compares with the reference file of that name, or writes it in record mode.
-void ExpectSameAsFixture(const std::string& name, const std::string& bytes)
-{
-    const std::filesystem::path path = FixtureDir / name;
-    if (Recording()) {
-        WriteFile(path, bytes);
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    const std::string expected = ReadFile(path);
-    size_t first = 0;
-    while (first < bytes.size() && first < expected.size() && bytes[first] == expected[first])
-        ++first;
-    EXPECT_TRUE(first == bytes.size() && first == expected.size())
-        << name << " differs first at byte " << first << " (" << bytes.size() << " bytes, the reference "
-        << expected.size() << ")";
-}
 
 // The answers of the options dialog; margins in millimetres.
 struct Options {
@@ -266,7 +227,7 @@ TEST_P(RtfBytesTest, HandMadePagesGiveTheRecordedDocument)
     for (int page = 3; page <= 6; ++page)
         AddPage(RowsPage(page));
 
-    ExpectSameAsFixture(std::string("pages-") + GetParam().name + ".rtf", Export());
+    test::ExpectSameAsFixtureFile(FixtureDir / (std::string("pages-") + GetParam().name + ".rtf"), Export());
 }
 
 TEST_P(RtfBytesTest, APreparedListReportGivesTheRecordedDocument)
@@ -299,7 +260,7 @@ TEST_P(RtfBytesTest, APreparedListReportGivesTheRecordedDocument)
     ASSERT_TRUE(r.Prepare()) << BuildErrorText;
     ASSERT_GE(r.EMFPages->Count(), 2);
 
-    ExpectSameAsFixture(std::string("list-") + GetParam().name + ".rtf", Export());
+    test::ExpectSameAsFixtureFile(FixtureDir / (std::string("list-") + GetParam().name + ".rtf"), Export());
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, RtfBytesTest, ::testing::ValuesIn(Combinations),
