@@ -57,7 +57,7 @@ double TwipsToPixels(int64_t twips) { return static_cast<double>(twips) * 794.0 
 void AppendNumber(std::string& out, int64_t value)
 {
     char digits[24];
-    const auto [end, error] = std::to_chars(std::begin(digits), std::end(digits), value);
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr; // 24 digits always fit
     out.append(digits, static_cast<size_t>(end - digits));
 }
 

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct Options {
     bool keepLines;
     int left, right, top, bottom;
 };
+
+void PrintTo(const Options& options, std::ostream* out) { *out << options.name; }
 
 const Options Combinations[] = {
     {"breaks-spacing", true, false, 10, 10, 10, 15},
