@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "build/EMFPages.h"
 #include "export/ExportFilter.h"
@@ -29,12 +30,34 @@ namespace {
 // an export whose worker was ended by an exception is not kept.
 bool ExportWorkerDone = false;
 
+// Items the filter has had, kept with the storage of their strings for the
+// items of the pages that follow while the worker runs.
+std::vector<std::unique_ptr<Rec>> SpareItems;
+
+// An item to fill: a spare one, or a new one.
+std::unique_ptr<Rec> TakeItem()
+{
+    if (SpareItems.empty())
+        return std::make_unique<Rec>();
+    std::unique_ptr<Rec> item = std::move(SpareItems.back());
+    SpareItems.pop_back();
+    return item;
+}
+
+// Puts back an item that was not used; answers true (the walk goes on).
+bool KeepSpare(std::unique_ptr<Rec> item)
+{
+    SpareItems.push_back(std::move(item));
+    return true;
+}
+
+// Empties ExportItems; its items become spares.
 void FreeExportItems()
 {
     if (!ExportItems)
         return;
     for (int i = 0; i < ExportItems->Count(); ++i)
-        delete ExportItems->ObjectAs<Rec>(i);
+        SpareItems.emplace_back(ExportItems->ObjectAs<Rec>(i));
     ExportItems->Clear();
 }
 
@@ -54,6 +77,7 @@ public:
         FreeExportItems();
         delete ExportItems;
         ExportItems = nullptr;
+        SpareItems.clear();
     }
     ExportItemsScope(const ExportItemsScope&) = delete;
     ExportItemsScope& operator=(const ExportItemsScope&) = delete;
@@ -119,10 +143,10 @@ bool CollectTextRecord(const emf::Record& record, const emf::DcState& state)
         return true;
     if (!ExportItems)
         return true;
-    std::optional<std::string> chars = emf::RecordText(record);
+    std::unique_ptr<Rec> item = TakeItem();
     // A text record whose string runs past the record carries no text to pass on.
-    if (!chars)
-        return true;
+    if (!emf::ReadRecordText(record, item->Text))
+        return KeepSpare(std::move(item));
 
     // The reference point (ptlReference); the items arrive mostly in reading
     // order: the end of the list is tried first.
@@ -137,7 +161,7 @@ bool CollectTextRecord(const emf::Record& record, const emf::DcState& state)
     if (high > 0) {
         const int last = compareWith(high - 1);
         if (last == 0)
-            return true; // the first text drawn at this point wins
+            return KeepSpare(std::move(item)); // the first text drawn at this point wins
         if (last > 0)
             low = high;
         else
@@ -151,14 +175,13 @@ bool CollectTextRecord(const emf::Record& record, const emf::DcState& state)
             high = middle;
     }
     if (low < ExportItems->Count() && compareWith(low) == 0)
-        return true;
+        return KeepSpare(std::move(item));
 
-    auto item = std::make_unique<Rec>();
     item->X = x;
     item->Y = y;
-    item->Text = std::move(*chars);
     item->FontName = state.font.FaceName;
     item->FontHeight = state.font.Height;
+    item->FontStyle = 0;
     if (state.font.Weight == 700)
         item->FontStyle |= fsBold;
     if (state.font.Italic)

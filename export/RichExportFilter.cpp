@@ -1,7 +1,11 @@
 #include "export/RichExportFilter.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 
 #include "export/RichFilterForm.h"
 #include "platform/Codec.h"
@@ -50,9 +54,21 @@ int64_t PixelsToTwips(int64_t pixels) { return Round(static_cast<double>(pixels)
 
 double TwipsToPixels(int64_t twips) { return static_cast<double>(twips) * 794.0 / 11907.0; }
 
+void AppendNumber(std::string& out, int64_t value)
+{
+    char digits[24];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), value).ptr; // 24 digits always fit
+    out.append(digits, static_cast<size_t>(end - digits));
+}
+
 // An exact line height: with its own line spacing for the font (taller than
 // the cell height) a reader would push every page onto a second sheet.
-std::string ExactHeight(int64_t pixels) { return "\\sl-" + std::to_string(PixelsToTwips(pixels)) + "\\slmult0"; }
+void AppendExactHeight(std::string& out, int64_t pixels)
+{
+    out += "\\sl-";
+    AppendNumber(out, PixelsToTwips(pixels));
+    out += "\\slmult0";
+}
 
 // 56.7 twips per millimetre, as 567/10 so that halves stay exact.
 int32_t MillimetresToTwips(int millimetres)
@@ -60,81 +76,151 @@ int32_t MillimetresToTwips(int millimetres)
     return static_cast<int32_t>(Round(static_cast<double>(millimetres) * 567.0 / 10.0));
 }
 
-// A line entry without its x key (the digits and the sign before the first "\" or "{").
-std::string_view WithoutKey(const std::string& entry)
-{
-    const size_t start = entry.find_first_of("\\{");
-    return start == std::string::npos ? std::string_view() : std::string_view(entry).substr(start);
-}
-
 // Line entries (tab stops, text groups) compared as their whole texts
-// compare, without regard to case (then by their bytes when asked). An x
-// key of ten digits (x not negative) is compared as digits, which is what
-// the text comparison does with it.
-int CompareLineEntries(std::string_view a, std::string_view b, bool bytesBreakTies)
+// compare, key and piece, without regard to case (then by their bytes when
+// asked). Two x keys of ten digits (x not negative) compare as the numbers
+// do, which is what the text comparison does with them.
+int CompareLineEntries(int32_t xa, std::string_view a, int32_t xb, std::string_view b, bool bytesBreakTies)
 {
-    constexpr size_t KeyLength = 10;
-    auto digitKey = [](std::string_view entry) {
-        if (entry.size() <= KeyLength)
-            return false;
-        for (size_t i = 0; i < KeyLength; ++i)
-            if (entry[i] < '0' || entry[i] > '9')
-                return false;
-        return true;
-    };
-    if (digitKey(a) && digitKey(b)) {
-        if (const int keys = a.compare(0, KeyLength, b, 0, KeyLength); keys != 0)
-            return keys < 0 ? -1 : 1;
-        a.remove_prefix(KeyLength);
-        b.remove_prefix(KeyLength);
+    if (xa >= 0 && xb >= 0) {
+        if (xa != xb)
+            return xa < xb ? -1 : 1;
+        const int ignoringCase = CompareText(a, b);
+        return ignoringCase != 0 || !bytesBreakTies ? ignoringCase : CompareStr(a, b);
     }
-    const int ignoringCase = CompareText(a, b);
-    return ignoringCase != 0 || !bytesBreakTies ? ignoringCase : CompareStr(a, b);
+    const std::string keyedA = PadNumber(xa) + std::string(a);
+    const std::string keyedB = PadNumber(xb) + std::string(b);
+    const int ignoringCase = CompareText(keyedA, keyedB);
+    return ignoringCase != 0 || !bytesBreakTies ? ignoringCase : CompareStr(keyedA, keyedB);
 }
 
-// The place of entry in a line list ordered by CompareLineEntries, or -1
-// when an equal entry is there.
-int LineEntryPlace(const TStringList& list, const std::string& entry, bool bytesBreakTies)
-{
-    auto compare = [&](int index) { return CompareLineEntries(list.Strings(index), entry, bytesBreakTies); };
-    int low = 0;
-    int high = list.Count();
-    // A line's texts mostly come from left to right: the end first.
-    if (high > 0) {
-        const int last = compare(high - 1);
-        if (last == 0)
-            return -1;
-        if (last < 0)
-            return high;
-        --high;
-    }
-    while (low < high) {
-        const int middle = low + (high - low) / 2;
-        if (compare(middle) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return low < list.Count() && compare(low) == 0 ? -1 : low;
-}
+// The bytes of a UTF-8 text that stand for themselves in RTF text: ASCII
+// but the backslash and the braces.
+constexpr std::array<bool, 256> PlainRtfByte = [] {
+    std::array<bool, 256> plain{};
+    for (size_t byte = 0; byte < 0x80; ++byte)
+        plain[byte] = byte != '\\' && byte != '{' && byte != '}';
+    return plain;
+}();
 
 void AppendUnicodeUnit(std::string& out, uint32_t unit)
 {
     const int32_t signedUnit = unit > 0x7FFF ? static_cast<int32_t>(unit) - 0x10000 : static_cast<int32_t>(unit);
     out += "\\u";
-    out += std::to_string(signedUnit);
+    AppendNumber(out, signedUnit);
     out += '?';
 }
 
 } // namespace
 
+std::string& TRtfBody::BlockFor(size_t bytes)
+{
+    if (blocks_.empty() || blocks_.back().size() + bytes > blocks_.back().capacity()) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(std::max(BlockSize, bytes));
+    }
+    return blocks_.back();
+}
+
+int64_t TRtfBody::Size() const
+{
+    int64_t size = 0;
+    for (const std::string& block : blocks_)
+        size += static_cast<int64_t>(block.size());
+    return size;
+}
+
+bool TRtfBody::DropTail(std::string_view tail)
+{
+    // The blocks from the end that hold the tail, and how much of it each.
+    size_t matched = 0;
+    for (auto block = blocks_.rbegin(); matched < tail.size(); ++block) {
+        if (block == blocks_.rend())
+            return false;
+        const size_t take = std::min(block->size(), tail.size() - matched);
+        if (std::string_view(*block).substr(block->size() - take) != tail.substr(tail.size() - matched - take, take))
+            return false;
+        matched += take;
+    }
+    for (size_t left = tail.size(); left > 0;) {
+        std::string& last = blocks_.back();
+        const size_t take = std::min(last.size(), left);
+        last.resize(last.size() - take);
+        left -= take;
+        if (last.empty())
+            blocks_.pop_back();
+    }
+    return true;
+}
+
+void TRtfBody::SaveToStream(TStream& stream) const
+{
+    for (const std::string& block : blocks_)
+        Put(&stream, block);
+}
+
+bool TLineEntries::Add(int32_t x, size_t start)
+{
+    const Entry entry{x, start, text_.size() - start};
+    const std::optional<size_t> place = Place(entry);
+    if (!place) {
+        text_.resize(start);
+        return false;
+    }
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(*place), entry);
+    return true;
+}
+
+std::optional<size_t> TLineEntries::Place(const Entry& entry) const
+{
+    auto compare = [&](size_t index) { return Compare(entries_[index], entry); };
+    size_t low = 0;
+    size_t high = entries_.size();
+    // A line's texts mostly come from left to right: the end first.
+    if (high > 0) {
+        const int last = compare(high - 1);
+        if (last == 0)
+            return std::nullopt;
+        if (last < 0)
+            return high;
+        --high;
+    }
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (compare(middle) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low < entries_.size() && compare(low) == 0)
+        return std::nullopt;
+    return low;
+}
+
+void TLineEntries::Clear()
+{
+    text_.clear();
+    entries_.clear();
+}
+
+std::string_view TLineEntries::Piece(int index) const
+{
+    const Entry& entry = entries_[static_cast<size_t>(index)];
+    return std::string_view(text_).substr(entry.Start, entry.Length);
+}
+
+int TLineEntries::Compare(const Entry& a, const Entry& b) const
+{
+    const std::string_view text(text_);
+    return CompareLineEntries(a.X, text.substr(a.Start, a.Length), b.X, text.substr(b.Start, b.Length),
+                              bytesBreakTies_);
+}
+
 TznRichExportFilter::TznRichExportFilter(TStream* stream)
-    : TznExportFilter(stream), Body(std::make_unique<TMemoryStream>()), Fonts(std::make_unique<TStringList>()),
-      Colors(std::make_unique<TStringList>()), TabStops(std::make_unique<TStringList>()),
-      Cells(std::make_unique<TStringList>())
+    : TznExportFilter(stream), Fonts(std::make_unique<TStringList>()),
+      Colors(std::make_unique<TStringList>())
 {
     Fonts->Add("Arial");
-    // TabStops and Cells are kept in order by WriteText and AddCell.
 }
 
 TznRichExportFilter::~TznRichExportFilter()
@@ -189,8 +275,8 @@ void TznRichExportFilter::WriteHeader(int32_t width, int32_t height)
 void TznRichExportFilter::StartPage(int32_t width, int32_t height)
 {
     LineHeight = -1;
-    TabStops->Clear();
-    Cells->Clear();
+    TabStops.Clear();
+    Cells.Clear();
     spacingLeft_ = SpacingPerPage;
     if (FirstPage)
         WriteHeader(width, height);
@@ -218,8 +304,8 @@ void TznRichExportFilter::WriteText(int32_t x, int32_t y, const std::string& tex
             if (gap > 0)
                 AddSpacing(Round(gap));
         }
-        TabStops->Clear();
-        Cells->Clear();
+        TabStops.Clear();
+        Cells.Clear();
     } else if (y > Round(static_cast<double>(LineY) + LineHeight / 2.0 - 1)) {
         FlushLine();
         if (!KeepLines) {
@@ -227,52 +313,75 @@ void TznRichExportFilter::WriteText(int32_t x, int32_t y, const std::string& tex
             if (gap > 0)
                 AddSpacing(gap);
         }
-        TabStops->Clear();
-        Cells->Clear();
+        TabStops.Clear();
+        Cells.Clear();
         LineHeight = h;
         LineY = y;
     } else if (static_cast<int64_t>(y) + h > static_cast<int64_t>(LineY) + LineHeight) {
         LineHeight = static_cast<int32_t>(static_cast<int64_t>(y) + h - LineY);
     }
 
-    const std::string key = PadNumber(x);
-    // One tab stop per x, in the order of the entries as texts (case ignored).
-    const std::string tabStop = key + "\\tx" + std::to_string(PixelsToTwips(x) - MarginLeft);
-    if (const int place = LineEntryPlace(*TabStops, tabStop, false); place >= 0)
-        TabStops->Insert(place, tabStop);
-    AddCell(key + "{\\tab" + FormatCodes(font) + " " + RtfText(text) + "}");
+    AddTabStop(x);
+    AddCell(x, text, font);
 }
 
-void TznRichExportFilter::AddCell(const std::string& cell)
+void TznRichExportFilter::AddTabStop(int32_t x)
 {
-    // Ordered by the whole text without regard to case; two groups that
-    // differ only in case are both kept (by their bytes), an equal one once.
-    if (const int place = LineEntryPlace(*Cells, cell, true); place >= 0)
-        Cells->Insert(place, cell);
+    // One tab stop per x: twips from the left margin (negative left of it).
+    std::string& pieces = TabStops.Text();
+    const size_t start = pieces.size();
+    pieces += "\\tx";
+    AppendNumber(pieces, PixelsToTwips(x) - MarginLeft);
+    TabStops.Add(x, start);
+}
+
+void TznRichExportFilter::AddCell(int32_t x, const std::string& text, const TFont& font)
+{
+    // Two groups at one x that differ only in case are both kept (by their
+    // bytes), an equal one once.
+    std::string& pieces = Cells.Text();
+    const size_t start = pieces.size();
+    pieces += "{\\tab";
+    pieces += FormatCodes(font);
+    pieces += ' ';
+    AppendRtfText(pieces, text);
+    pieces += '}';
+    Cells.Add(x, start);
 }
 
 void TznRichExportFilter::FinishPage() { FlushLine(); }
 
 void TznRichExportFilter::FlushLine()
 {
-    std::string line = "\\pard";
+    // "\pard", a page break, the exact height, "{", "\par}" and the line end.
+    constexpr size_t FrameBytes = 64;
+    std::string& line = Body.BlockFor(FrameBytes + TabStops.Text().size() + Cells.Text().size());
+    line += "\\pard";
     line += TakePageBreak();
     if (LineHeight > 0) // a page without texts has no height of its own
-        line += ExactHeight(LineHeight);
-    for (int i = 0; i < TabStops->Count(); ++i)
-        line += WithoutKey(TabStops->Strings(i));
+        AppendExactHeight(line, LineHeight);
+    for (int i = 0; i < TabStops.Count(); ++i)
+        line += TabStops.Piece(i);
     line += "{";
-    for (int i = 0; i < Cells->Count(); ++i)
-        line += WithoutKey(Cells->Strings(i));
+    for (int i = 0; i < Cells.Count(); ++i)
+        line += Cells.Piece(i);
     line += "\\par}";
     line += CrLf;
-    Put(Body.get(), line);
-    TabStops->Clear();
-    Cells->Clear();
+    TabStops.Clear();
+    Cells.Clear();
+}
+
+bool TznRichExportFilter::IsLastFont(const TFont& font) const
+{
+    return lastFont_.Valid && lastFont_.Height == font.Height() && lastFont_.Style == font.Style() &&
+           lastFont_.Color == font.Color() && lastFont_.FontCount == Fonts->Count() &&
+           lastFont_.ColorCount == Colors->Count() && lastFont_.Name == font.Name();
 }
 
 void TznRichExportFilter::AddFontAndColor(const TFont& font)
 {
+    if (IsLastFont(font))
+        return; // its face and colour are in the tables
     if (Fonts->IndexOf(font.Name()) < 0)
         Fonts->Add(font.Name());
     const std::string entry = ColorEntry(font);
@@ -291,8 +400,10 @@ std::string TznRichExportFilter::ColorEntry(const TFont& font) const
     return entry;
 }
 
-std::string TznRichExportFilter::FormatCodes(const TFont& font) const
+const std::string& TznRichExportFilter::FormatCodes(const TFont& font)
 {
+    if (IsLastFont(font))
+        return lastFont_.Codes;
     // Twice the point size at screen resolution, halves away from zero; a
     // cell height (positive) counts like a character height.
     const int64_t height = std::llabs(static_cast<int64_t>(font.Height()));
@@ -305,22 +416,33 @@ std::string TznRichExportFilter::FormatCodes(const TFont& font) const
     if (font.Style() & fsUnderline)
         codes += "\\ul";
     codes += "\\cf" + std::to_string(Colors->IndexOf(ColorEntry(font)) + 1);
-    return codes;
+    lastFont_ = LastFont{true,           font.Name(),     font.Height(), font.Style(), font.Color(),
+                         Fonts->Count(), Colors->Count(), std::move(codes)};
+    return lastFont_.Codes;
 }
 
 void TznRichExportFilter::AddSpacing(int64_t pixels)
 {
+    // Each row's paragraph after its "{" (and a pending page break).
+    static const std::array<std::string, SpacingHeights.size()> paragraphs = [] {
+        std::array<std::string, SpacingHeights.size()> rows;
+        for (size_t row = 0; row < rows.size(); ++row) {
+            rows[row] = SpacingFonts[row];
+            AppendExactHeight(rows[row], SpacingHeights[row]);
+            rows[row] += " \\par}";
+            rows[row] += CrLf;
+        }
+        return rows;
+    }();
     int64_t n = std::min(pixels, spacingLeft_);
     spacingLeft_ -= std::max<int64_t>(n, 0);
     for (size_t row = 0; row < SpacingHeights.size(); ++row) {
         while (n >= SpacingHeights[row]) {
-            std::string paragraph = "{";
-            paragraph += TakePageBreak();
-            paragraph += SpacingFonts[row];
-            paragraph += ExactHeight(SpacingHeights[row]);
-            paragraph += " \\par}";
-            paragraph += CrLf;
-            Put(Body.get(), paragraph);
+            const std::string_view pageBreak = TakePageBreak();
+            std::string& paragraph = Body.BlockFor(1 + pageBreak.size() + paragraphs[row].size());
+            paragraph += "{";
+            paragraph += pageBreak;
+            paragraph += paragraphs[row];
             n -= SpacingHeights[row];
         }
     }
@@ -349,13 +471,10 @@ void TznRichExportFilter::Close()
 
     // The last paragraph's line end becomes the "}" that closes the group
     // the header opened: no empty paragraph (and sheet) after the last line.
-    const int64_t size = Body->Size();
-    if (size >= 2 && Body->Memory()[size - 2] == '\r' && Body->Memory()[size - 1] == '\n')
-        Body->SetSize(size - 2);
-    Body->Seek(0, SeekOrigin::soEnd);
-    Put(Body.get(), "}");
+    Body.DropTail(CrLf);
+    Body.Append("}");
     if (Stream)
-        Body->SaveToStream(*Stream);
+        Body.SaveToStream(*Stream);
 }
 
 int32_t TextLineHeight(const TFont& font)
@@ -368,8 +487,22 @@ std::string RtfText(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
+    AppendRtfText(out, utf8);
+    return out;
+}
+
+void AppendRtfText(std::string& out, std::string_view utf8)
+{
     size_t pos = 0;
     while (pos < utf8.size()) {
+        // A run of plain ASCII as it is.
+        size_t plain = pos;
+        while (plain < utf8.size() && PlainRtfByte[static_cast<unsigned char>(utf8[plain])])
+            ++plain;
+        out.append(utf8.data() + pos, plain - pos);
+        pos = plain;
+        if (pos == utf8.size())
+            break;
         char32_t cp = 0;
         if (!unicode::NextUtf8(utf8, pos, cp)) {
             out += '?';
@@ -397,7 +530,6 @@ std::string RtfText(std::string_view utf8)
             AppendUnicodeUnit(out, static_cast<uint32_t>(cp));
         }
     }
-    return out;
 }
 
 void InstallRtfExportModule()

@@ -291,18 +291,38 @@ std::optional<TextRecord> ReadTextRecord(const Record& r)
 
 std::optional<std::string> RecordText(const Record& record)
 {
+    std::string text;
+    if (!ReadRecordText(record, text))
+        return std::nullopt;
+    return text;
+}
+
+bool ReadRecordText(const Record& record, std::string& text)
+{
     const std::optional<TextFields> f = textFields(record);
     if (!f)
-        return std::nullopt;
+        return false;
     const auto chars = static_cast<size_t>(f->chars);
     const uint8_t* string = record.data.data() + f->offString;
-    if (record.type == EMR_EXTTEXTOUTW) {
-        std::u16string units(chars, u'\0');
-        if (chars > 0)
-            std::memcpy(units.data(), string, chars * 2);
-        return unicode::Utf16ToUtf8(units);
+    if (record.type != EMR_EXTTEXTOUTW) {
+        text = DecodeAnsi(std::string_view(reinterpret_cast<const char*>(string), chars));
+        return true;
     }
-    return DecodeAnsi(std::string_view(reinterpret_cast<const char*>(string), chars));
+    // ASCII units (little-endian) as they are; the rest from the first
+    // other unit on decoded as UTF-16 (no surrogate is ASCII).
+    size_t ascii = 0;
+    while (ascii < chars && string[2 * ascii] < 0x80 && string[2 * ascii + 1] == 0)
+        ++ascii;
+    text.resize(ascii);
+    for (size_t i = 0; i < ascii; ++i)
+        text[i] = static_cast<char>(string[2 * i]);
+    if (ascii < chars) {
+        std::u16string units(chars - ascii, u'\0');
+        std::memcpy(units.data(), string + 2 * ascii, units.size() * 2);
+        for (size_t j = 0; j < units.size();)
+            unicode::AppendUtf8(text, unicode::NextUtf16(units, j));
+    }
+    return true;
 }
 
 XForm DcState::logicalToDevice(const Header& header) const

@@ -143,6 +143,9 @@ std::optional<TextRecord> ReadTextRecord(const Record& record);
 // The text of a text record as UTF-8: the stated number of characters at
 // the string offset (UTF-16 units, or Windows-1252 bytes).
 std::optional<std::string> RecordText(const Record& record);
+// The same into `text`, whose storage is reused; false (and `text` left as
+// it was) where RecordText gives none.
+bool ReadRecordText(const Record& record, std::string& text);
 
 // Drawing objects as records create them.
 struct LogPen {

@@ -596,5 +596,29 @@ TEST_F(RichExportFilterTest, AnRtfReaderParsesTheDocument)
     EXPECT_NE(html.find("#ff0000"), std::string::npos) << html;
 }
 
+TEST(RtfBodyTest, ALongBodyLosesItsLastLineEndWhereverTheBlocksEnd)
+{
+    // The body is kept in blocks of 64 KiB; the line end to drop may stand
+    // whole in the last block, or its CR at the end of one block and its LF
+    // alone in the next.
+    const std::string filler(64 * 1024 - 1, 'x');
+    for (size_t shift : {0u, 1u, 2u}) {
+        TRtfBody body;
+        const std::string first = filler.substr(shift);
+        body.Append(first);
+        body.Append("\r");
+        body.Append("\n");
+        EXPECT_TRUE(body.DropTail("\r\n")) << shift;
+        EXPECT_FALSE(body.DropTail("\r\n")) << shift;
+        body.Append("}");
+        TMemoryStream out;
+        body.SaveToStream(out);
+        EXPECT_EQ(std::string(out.Bytes().begin(), out.Bytes().end()), first + "}") << shift;
+        EXPECT_EQ(body.Size(), static_cast<int64_t>(first.size() + 1));
+    }
+    TRtfBody empty;
+    EXPECT_FALSE(empty.DropTail("\r\n"));
+}
+
 } // namespace
 } // namespace zn

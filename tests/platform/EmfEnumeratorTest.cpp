@@ -95,6 +95,34 @@ TEST(EmfEnumerator, AnsiAndWideTextRecordsGiveTheSameText)
     std::free(recordW);
 }
 
+TEST(EmfEnumerator, ATextReadIntoAStringReplacesItOrLeavesItForABrokenRecord)
+{
+    // ASCII, then e-grave, a pair of surrogates (U+1F600), a lone surrogate, ASCII.
+    uint16_t wide[] = {'A', 'b', 0xE8, 0xD83D, 0xDE00, 0xDC00, 'z'};
+    uint32_t dx[7] = {7, 7, 7, 7, 7, 7, 7};
+    char* emrtext = emrtext_set(U_POINTL{5, 6}, 7, 2, wide, 0, U_RECTL{0, 0, -1, -1}, dx);
+    char* record = U_EMREXTTEXTOUTW_set(U_RECTL{0, 0, -1, -1}, U_GM_COMPATIBLE, 0, 0, reinterpret_cast<PU_EMRTEXT>(emrtext));
+    const uint32_t size = reinterpret_cast<U_EMR*>(record)->nSize;
+    const emf::Record w{emf::EMR_EXTTEXTOUTW, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(record), size)};
+
+    std::string text = "what the string held before, longer than the text";
+    ASSERT_TRUE(emf::ReadRecordText(w, text));
+    EXPECT_EQ(text, "Ab\xC3\xA8\xF0\x9F\x98\x80\xEF\xBF\xBDz");
+    EXPECT_EQ(emf::RecordText(w), text);
+
+    // A character count that runs past the record.
+    std::vector<uint8_t> broken(reinterpret_cast<const uint8_t*>(record), reinterpret_cast<const uint8_t*>(record) + size);
+    const uint32_t tooMany = 1000;
+    std::memcpy(broken.data() + 44, &tooMany, 4);
+    const emf::Record b{emf::EMR_EXTTEXTOUTW, std::span<const uint8_t>(broken)};
+    text = "kept";
+    EXPECT_FALSE(emf::ReadRecordText(b, text));
+    EXPECT_EQ(text, "kept");
+    EXPECT_FALSE(emf::RecordText(b));
+    std::free(emrtext);
+    std::free(record);
+}
+
 TEST(EmfEnumerator, EmptyTextGivesAnEmptyItem)
 {
     const TMetafile metafile = RecordPage(10, 10, [&](TMetafileCanvas& canvas) {
