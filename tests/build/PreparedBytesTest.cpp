@@ -13,10 +13,7 @@
 // rewrites them.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +27,7 @@
 #include "platform/DateTime.h"
 #include "platform/Stream.h"
 #include "platform/TempDir.h"
+#include "support/FixtureFiles.h"
 
 namespace zn {
 namespace {
@@ -39,40 +37,10 @@ using buildtest::ReportOnForm;
 
 const std::filesystem::path FixtureDir = std::filesystem::path(ZN_TEST_DATA_DIR) / "fixtures" / "list-report";
 
-bool Recording()
-{
-    const char* flag = std::getenv("ZN_RECORD_FIXTURES");
-    return flag != nullptr && std::string(flag) == "1";
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // Compares with the reference file of that name, or writes it in record mode.
 void ExpectSameAsFixture(const std::string& name, const std::string& bytes)
 {
-    const std::filesystem::path path = FixtureDir / name;
-    if (Recording()) {
-        WriteFile(path, bytes);
-        return;
-    }
-    ASSERT_TRUE(std::filesystem::exists(path)) << path;
-    const std::string expected = ReadFile(path);
-    ASSERT_EQ(bytes.size(), expected.size()) << name;
-    size_t first = 0;
-    while (first < bytes.size() && bytes[first] == expected[first])
-        ++first;
-    EXPECT_EQ(first, bytes.size()) << name << " differs first at byte " << first;
+    test::ExpectSameAsFixtureFile(FixtureDir / name, bytes);
 }
 
 std::string PageFixtureName(int32_t index)
@@ -157,7 +125,7 @@ protected:
     void ExpectPreparedOutputAsRecorded()
     {
         ASSERT_GE(r.EMFPages->Count(), 3) << BuildErrorText;
-        if (!Recording()) {
+        if (!test::RecordingFixtures()) {
             EXPECT_FALSE(std::filesystem::exists(FixtureDir / PageFixtureName(r.EMFPages->Count())));
         }
         for (int32_t i = 0; i < r.EMFPages->Count(); ++i) {
