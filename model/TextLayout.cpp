@@ -215,58 +215,57 @@ void TznMemoView::WrapMemo()
 void TznMemoView::drawLine(const std::string& s, int64_t y, int32_t lineHeight, const TRect& clip)
 {
     TCanvas& canvas = *Canvas;
-    const auto& metrics = canvas.CurrentFontMetrics();
-    const int64_t width = metrics->textWidth(s);
     const int64_t left = X;
     const int64_t boxWidth = Width;
     const int64_t gap = GapX;
+    if (Alignment == maJustify && justifiable(s)) {
+        const int64_t x = left + gap;
+        const int64_t length = std::llabs(static_cast<int64_t>(clip.Left) - clip.Right + 1 + gap);
+        for (const JustifiedWord& w : justifyWords(s, length, *canvas.CurrentFontMetrics()))
+            canvas.ExtTextOut(ClampCoordinate(Round(static_cast<double>(x) + w.offset)), ClampCoordinate(y),
+                              ETO_CLIPPED, &clip, w.text);
+        return;
+    }
+    // Measured once: the laid out text is what is drawn.
+    const int64_t width = canvas.PrepareText(s);
     int64_t x = left + gap;
     if (Alignment == maRight)
         x = left + boxWidth - 1 - gap - width;
     else if (Alignment == maCenter)
         x = left + gap + (boxWidth - 2 * gap - width) / 2;
-
-    if (Alignment == maJustify && justifiable(s)) {
-        const int64_t length = std::llabs(static_cast<int64_t>(clip.Left) - clip.Right + 1 + gap);
-        for (const JustifiedWord& w : justifyWords(s, length, *metrics))
-            canvas.ExtTextOut(ClampCoordinate(Round(static_cast<double>(x) + w.offset)), ClampCoordinate(y),
-                              ETO_CLIPPED, &clip, w.text);
-        return;
-    }
     if (!(Flags & mfWordWrap) && x >= clip.Left && x + width <= clip.Right && y >= clip.Top &&
         y + lineHeight <= clip.Bottom)
-        canvas.TextOut(ClampCoordinate(x), ClampCoordinate(y), s);
+        canvas.TextOutPrepared(ClampCoordinate(x), ClampCoordinate(y));
     else
-        canvas.ExtTextOut(ClampCoordinate(x), ClampCoordinate(y), ETO_CLIPPED, &clip, s);
+        canvas.ExtTextOutPrepared(ClampCoordinate(x), ClampCoordinate(y), ETO_CLIPPED, &clip);
 }
 
 void TznMemoView::drawRotatedLine(const std::string& s, int64_t x, int32_t lineHeight, const TRect& clip)
 {
     TCanvas& canvas = *Canvas;
-    const auto& metrics = canvas.CurrentFontMetrics();
-    const int64_t width = metrics->textWidth(s);
     const int64_t top = Y;
     const int64_t boxHeight = Height;
     const int64_t gap = GapY;
     // The text runs upwards from y.
+    if (Alignment == (maRotated | maJustify) && justifiable(s)) {
+        const int64_t y = top + boxHeight - gap;
+        const int64_t length = std::llabs(static_cast<int64_t>(clip.Top) - clip.Bottom + 1 + gap);
+        for (const JustifiedWord& w : justifyWords(s, length, *canvas.CurrentFontMetrics()))
+            canvas.ExtTextOut(ClampCoordinate(x), ClampCoordinate(Round(static_cast<double>(y) - w.offset)),
+                              ETO_CLIPPED, &clip, w.text);
+        return;
+    }
+    const int64_t width = canvas.PrepareText(s);
     int64_t y = top + boxHeight - gap;
     if (Alignment == (maRotated | maRight))
         y = top + gap + width;
     else if (Alignment == (maRotated | maCenter))
         y = top + boxHeight - 1 - gap - (boxHeight - 2 * gap - width) / 2;
-
-    if (Alignment == (maRotated | maJustify) && justifiable(s)) {
-        const int64_t length = std::llabs(static_cast<int64_t>(clip.Top) - clip.Bottom + 1 + gap);
-        for (const JustifiedWord& w : justifyWords(s, length, *metrics))
-            canvas.ExtTextOut(ClampCoordinate(x), ClampCoordinate(Round(static_cast<double>(y) - w.offset)),
-                              ETO_CLIPPED, &clip, w.text);
-        return;
-    }
     if (!(Flags & mfWordWrap) && y <= clip.Bottom && y - width >= clip.Top && x >= clip.Left &&
         x + lineHeight <= clip.Right)
-        canvas.TextOut(ClampCoordinate(x), ClampCoordinate(y), s);
+        canvas.TextOutPrepared(ClampCoordinate(x), ClampCoordinate(y));
     else
-        canvas.ExtTextOut(ClampCoordinate(x), ClampCoordinate(y), ETO_CLIPPED, &clip, s);
+        canvas.ExtTextOutPrepared(ClampCoordinate(x), ClampCoordinate(y), ETO_CLIPPED, &clip);
 }
 
 void TznMemoView::ShowMemo()

@@ -233,14 +233,31 @@ void buildText(const std::string& text, std::span<const int32_t> dx, const FontM
 
 void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text)
 {
+    PrepareText(text);
+    TextOutPrepared(x, y);
+}
+
+int32_t TCanvas::PrepareText(const std::string& text)
+{
     needFont();
     needBrush();
     buildText(text, {}, *selectedMetrics(), units_, advances_);
-    deviceText(x, y, 0, nullptr, units_, advances_);
     int32_t width = 0;
     for (int32_t a : advances_)
         width += a;
-    penPos_ = {x + width, y};
+    preparedWidth_ = width;
+    return width;
+}
+
+void TCanvas::TextOutPrepared(int32_t x, int32_t y)
+{
+    deviceText(x, y, 0, nullptr, units_, advances_);
+    penPos_ = {x + preparedWidth_, y};
+}
+
+void TCanvas::ExtTextOutPrepared(int32_t x, int32_t y, uint32_t options, const TRect* rect)
+{
+    deviceText(x, y, options & (ETO_OPAQUE | ETO_CLIPPED), rect, units_, advances_);
 }
 
 void TCanvas::TextRect(const TRect& r, int32_t x, int32_t y, const std::string& text)

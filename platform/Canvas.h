@@ -113,6 +113,14 @@ public:
     // (code point) of text, empty for the font's own widths.
     void ExtTextOut(int32_t x, int32_t y, uint32_t options, const TRect* rect, const std::string& text,
                     std::span<const int32_t> dx = {});
+    // TextOut and ExtTextOut in two steps for a caller that places a text
+    // by its width: PrepareText realises what the text is drawn with, lays
+    // the text out with the font's own widths and returns its width (logical
+    // units); the next TextOutPrepared or ExtTextOutPrepared draws it, with
+    // no other drawing call in between.
+    int32_t PrepareText(const std::string& text);
+    void TextOutPrepared(int32_t x, int32_t y);
+    void ExtTextOutPrepared(int32_t x, int32_t y, uint32_t options, const TRect* rect);
 
     int32_t TextWidth(const std::string& text);
     int32_t TextHeight(const std::string& text);
@@ -211,6 +219,7 @@ private:
     // Scratch of the text calls, kept so that a text costs no allocation.
     std::u16string units_;
     std::vector<int32_t> advances_;
+    int32_t preparedWidth_ = 0;  // logical units, of the text in units_
     TPoint penPos_;
     std::optional<TPoint> devicePos_;
     DeviceState dc_;

@@ -4,6 +4,7 @@
 #include "platform/FormatSettings.h"
 #include "platform/NumberFormat.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -73,10 +74,13 @@ bool StartsWithNoCase(std::string_view text, size_t at, std::string_view prefix)
 
 void AppendNumber(std::string& out, int64_t number, int digits)
 {
-    std::string text = IntToStr(number);
-    if (static_cast<int>(text.size()) < digits)
-        out.append(static_cast<size_t>(digits) - text.size(), '0');
-    out += text;
+    // Written straight into the text: this runs for every date part shown.
+    char buffer[32];
+    const char* end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+    const size_t length = static_cast<size_t>(end - buffer);
+    if (length < static_cast<size_t>(digits))
+        out.append(static_cast<size_t>(digits) - length, '0');
+    out.append(buffer, length);
 }
 
 // Renders one pattern. The parts are decoded only when a token needs them,
